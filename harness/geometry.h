@@ -1,0 +1,59 @@
+// Geometry and colour vocabulary shared by the harness and every filler.
+//
+// Units: pixels of the 640 x 480 offscreen image, x to the right, y down,
+// 32-bit floats throughout. Fillers widen to their own precision internally.
+#ifndef HARNESS_GEOMETRY_H
+#define HARNESS_GEOMETRY_H
+
+#include <cstdint>
+
+// One vertex. Arrays of point_f are packed x, y, x, y, ... with no padding,
+// which is how the built-in polygon data sets are laid out.
+struct point_f
+{
+    float x;
+    float y;
+};
+static_assert(sizeof(point_f) == 8, "point_f must pack to two floats");
+
+// A polygon of contour_count contours; contour i has vertex_counts[i] points
+// starting at contours[i]. Every contour is closed implicitly (last point
+// back to first). The record and its arrays are borrowed: a shape builder
+// copies what it needs and keeps no reference.
+struct polygon_f
+{
+    const point_f* const* contours;
+    const int32_t* vertex_counts;
+    int32_t contour_count;
+};
+
+// 2 x 3 affine transform, field order and meaning as agg::trans_affine:
+// (x, y) -> (sx*x + shx*y + tx, shy*x + sy*y + ty).
+struct matrix_f
+{
+    float sx = 1.0f;
+    float shy = 0.0f;
+    float shx = 0.0f;
+    float sy = 1.0f;
+    float tx = 0.0f;
+    float ty = 0.0f;
+
+    // this = this followed by other: the result maps a point as this would,
+    // then as other would. Products are formed in double and each element is
+    // rounded to float once, when stored. other must not alias this.
+    void multiply(const matrix_f& other);
+};
+
+// Fill rule byte. The harness passes it through unchanged; a filler decides
+// what values other than these two mean.
+typedef uint8_t fill_rule;
+enum : fill_rule
+{
+    rule_even_odd = 0,
+    rule_non_zero = 1,
+};
+
+// Colour word: alpha in bits 24..31, then red, green, blue in the low byte.
+typedef uint32_t argb_color;
+
+#endif
