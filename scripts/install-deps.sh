@@ -17,6 +17,7 @@ libgmock-dev
 libbenchmark-dev
 libpng-dev
 xvfb
+x11-apps
 x11-utils
 xauth
 python3
