@@ -1,7 +1,7 @@
 // Fakes that record what the harness does with a filler, its builder, its
 // handles and its target, so tests can check order and release-exactly-once.
-#ifndef TESTS_HARNESS_RECORDING_FAKES_H
-#define TESTS_HARNESS_RECORDING_FAKES_H
+#ifndef TESTS_SUPPORT_RECORDING_FAKES_H
+#define TESTS_SUPPORT_RECORDING_FAKES_H
 
 #include <map>
 #include <string>

@@ -1,0 +1,119 @@
+#include "polygons/polygon_test_set.h"
+
+#include <cstring>
+#include <new>
+
+#include "harness/test_case.h"
+#include "polygons/polygon_data.h"
+
+const char* const polygon_test_names[polygon_test_count] = {
+    "QT Polygon 1 e/o fill", "QT Polygon 1 n/z fill",
+    "QT Polygon 2 e/o fill", "QT Polygon 2 n/z fill",
+    "QT Polygon 3 e/o fill", "QT Polygon 3 n/z fill",
+};
+
+namespace {
+
+struct test_definition
+{
+    const point_f* points;
+    int32_t vertex_count;
+    fill_rule rule;
+};
+
+const test_definition definitions[polygon_test_count] = {
+    {polygon_1_points, polygon_1_vertex_count, rule_even_odd},
+    {polygon_1_points, polygon_1_vertex_count, rule_non_zero},
+    {polygon_2_points, polygon_2_vertex_count, rule_even_odd},
+    {polygon_2_points, polygon_2_vertex_count, rule_non_zero},
+    {polygon_3_points, polygon_3_vertex_count, rule_even_odd},
+    {polygon_3_points, polygon_3_vertex_count, rule_non_zero},
+};
+
+const argb_color opaque_black = 0xff000000u;
+
+char* heap_copy(const char* s)
+{
+    const size_t n = std::strlen(s) + 1;
+    char* copy = new (std::nothrow) char[n];
+    if (copy) std::memcpy(copy, s, n);
+    return copy;
+}
+
+// Releases what the test set made before a suite took it over.
+void release_unowned(test_case** tests, char** names)
+{
+    for (int32_t i = 0; i < polygon_test_count; ++i) {
+        if (tests) delete tests[i];
+        if (names) delete[] names[i];
+    }
+    delete[] tests;
+    delete[] names;
+}
+
+} // namespace
+
+benchmark_suite* build_polygon_suite(shape_builder& builder, filler** fillers,
+                                     char** filler_names, int32_t filler_count,
+                                     bool* fillers_taken)
+{
+    if (fillers_taken) *fillers_taken = false;
+
+    test_case** tests = new (std::nothrow) test_case*[polygon_test_count];
+    if (!tests) return nullptr;
+
+    // One polygon record, refilled for every test: the builder copies what
+    // it needs, so nothing here outlives the call.
+    const point_f* contour = nullptr;
+    int32_t vertex_count = 0;
+    const polygon_f polygon = {&contour, &vertex_count, 1};
+    const polygon_f* polygons[1] = {&polygon};
+    const argb_color colors[1] = {opaque_black};
+    fill_rule rules[1];
+
+    // Every test is attempted even after one failed.
+    bool complete = true;
+    for (int32_t i = 0; i < polygon_test_count; ++i) {
+        contour = definitions[i].points;
+        vertex_count = definitions[i].vertex_count;
+        rules[0] = definitions[i].rule;
+        tests[i] = build_test_case(builder, polygons, colors, rules, 1);
+        complete = complete && tests[i];
+    }
+
+    char** names = nullptr;
+    if (complete) {
+        names = new (std::nothrow) char*[polygon_test_count];
+        if (names) {
+            for (int32_t i = 0; i < polygon_test_count; ++i) {
+                names[i] = heap_copy(polygon_test_names[i]);
+                complete = complete && names[i];
+            }
+        } else {
+            complete = false;
+        }
+    }
+
+    benchmark_suite* suite = complete ? new (std::nothrow) benchmark_suite : nullptr;
+    if (!suite) {
+        release_unowned(tests, names);
+        return nullptr;
+    }
+
+    if (fillers_taken) *fillers_taken = true;
+    if (!suite->setup(tests, names, polygon_test_count, fillers, filler_names,
+                      filler_count)) {
+        delete suite; // releases tests, names and the fillers it took
+        return nullptr;
+    }
+
+    for (int32_t i = 0; i < polygon_test_count; ++i)
+        suite->set_test_scale(i, 0.5f);
+    suite->pivot_x = 110.0f;
+    suite->pivot_y = 110.0f;
+    suite->drift_x = 0.09f;
+    suite->drift_y = 0.0f;
+    suite->iteration_limit = 200;
+    suite->spin = 0.001f;
+    return suite;
+}

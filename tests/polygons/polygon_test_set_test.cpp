@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+#include "alloc_fault.h"
+#include "polygons/polygon_data.h"
+#include "polygons/polygon_test_set.h"
+#include "recording_fakes.h"
+
+namespace {
+
+// Remembers what each create_path saw, beyond what fake_builder logs.
+struct inspecting_builder : fake_builder
+{
+    struct seen { const point_f* first; int32_t count; int32_t contours; };
+    std::vector<seen> paths;
+    std::vector<argb_color> colors;
+    using fake_builder::fake_builder;
+    path_handle* create_path(const polygon_f& p) override
+    {
+        paths.push_back({p.contours[0], p.vertex_counts[0], p.contour_count});
+        return fake_builder::create_path(p);
+    }
+    paint_handle* create_paint(argb_color c) override
+    {
+        colors.push_back(c);
+        return fake_builder::create_paint(c);
+    }
+};
+
+// The filler list as the application hands it over: one filler, one name.
+struct filler_list
+{
+    filler** fillers;
+    char** names;
+    explicit filler_list(event_log& log)
+        : fillers(new filler*[1]{new fake_filler(log, 0)}), names(new char*[1])
+    {
+        names[0] = new char[11];
+        std::memcpy(names[0], "AGG filler", 11);
+    }
+    void release() // what the caller must do when the suite did not take them
+    {
+        delete fillers[0];
+        delete[] names[0];
+        delete[] fillers;
+        delete[] names;
+    }
+};
+
+TEST(build_polygon_suite, six_tests_in_order_with_the_suite_parameters)
+{
+    event_log log;
+    inspecting_builder builder(log);
+    filler_list list(log);
+    bool taken = false;
+    std::unique_ptr<benchmark_suite> suite(
+        build_polygon_suite(builder, list.fillers, list.names, 1, &taken));
+    ASSERT_TRUE(suite);
+    EXPECT_TRUE(taken);
+
+    EXPECT_EQ(log.count("begin"), 6);
+    EXPECT_EQ(log.count("end"), 6);
+    ASSERT_EQ(builder.paths.size(), 6u);
+    ASSERT_EQ(builder.colors.size(), 6u);
+    const point_f* data[] = {polygon_1_points, polygon_2_points, polygon_3_points};
+    const int32_t counts[] = {1317, 15444, 102138};
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(builder.paths[i].first, data[i / 2]);
+        EXPECT_EQ(builder.paths[i].count, counts[i / 2]);
+        EXPECT_EQ(builder.paths[i].contours, 1);
+        EXPECT_EQ(builder.colors[i], 0xff000000u);
+        ASSERT_TRUE(suite->tests[i]);
+        EXPECT_EQ(suite->tests[i]->shape_count, 1);
+        EXPECT_EQ(suite->tests[i]->rules[0], fill_rule(i % 2));
+        EXPECT_STREQ(suite->test_names[i], polygon_test_names[i]);
+        EXPECT_NE(suite->test_names[i], polygon_test_names[i]); // a heap copy
+        EXPECT_EQ(std::strlen(suite->test_names[i]), 21u);
+        EXPECT_EQ(suite->test_scales[i], 0.5f);
+    }
+    EXPECT_STREQ(polygon_test_names[0], "QT Polygon 1 e/o fill");
+    EXPECT_STREQ(polygon_test_names[5], "QT Polygon 3 n/z fill");
+    EXPECT_EQ(suite->test_count, 6);
+    EXPECT_EQ(suite->filler_count, 1);
+    EXPECT_EQ(suite->slot_count(), 6);
+    EXPECT_EQ(suite->pivot_x, 110.0f);
+    EXPECT_EQ(suite->pivot_y, 110.0f);
+    EXPECT_EQ(suite->drift_x, 0.09f);
+    EXPECT_EQ(suite->drift_y, 0.0f);
+    EXPECT_EQ(suite->spin, 0.001f);
+    EXPECT_EQ(suite->iteration_limit, 200);
+    EXPECT_EQ(suite->scale, 1.0f);
+    EXPECT_EQ(suite->current, -1);
+
+    // The names released with the suite leave the constant table intact.
+    suite.reset();
+    EXPECT_STREQ(polygon_test_names[2], "QT Polygon 2 e/o fill");
+    EXPECT_EQ(log.deletions["filler 0"], 1);
+}
+
+TEST(build_polygon_suite, a_failing_first_test_still_builds_the_rest_then_releases_them)
+{
+    event_log log;
+    inspecting_builder builder(log);
+    builder.fail_path_at = 0;
+    filler_list list(log);
+    bool taken = true;
+    EXPECT_EQ(build_polygon_suite(builder, list.fillers, list.names, 1, &taken), nullptr);
+    EXPECT_FALSE(taken);
+    EXPECT_EQ(builder.paths.size(), 6u); // tests 1 to 5 were still built
+    for (int i = 0; i < 6; ++i) {
+        if (i > 0) {
+            EXPECT_EQ(log.deletions["path " + std::to_string(i)], 1) << i;
+        }
+        EXPECT_EQ(log.deletions["paint " + std::to_string(i)], 1) << i;
+    }
+    EXPECT_EQ(log.deletions["filler 0"], 0); // still the caller's
+    list.release();
+    EXPECT_EQ(log.deletions["filler 0"], 1);
+}
+
+// Every allocation the test set and the suite make, failed one at a time:
+// the result is null, each handle is deleted exactly once, and the fillers
+// are released exactly once by whoever the out-flag names.
+TEST(build_polygon_suite, every_allocation_failure_releases_everything_once)
+{
+    int64_t allocations = 0;
+    {
+        event_log log;
+        inspecting_builder builder(log);
+        filler_list list(log);
+        alloc_fault_disarm();
+        std::unique_ptr<benchmark_suite> suite(
+            build_polygon_suite(builder, list.fillers, list.names, 1));
+        allocations = alloc_fault_count();
+        ASSERT_TRUE(suite);
+    }
+    // The test array, six test cases of four arrays each, the name array,
+    // six names, the suite and its three result arrays.
+    EXPECT_EQ(allocations, 1 + 6 * 4 + 1 + 6 + 1 + 3);
+
+    for (int64_t k = 1; k <= allocations; ++k) {
+        SCOPED_TRACE("failing allocation " + std::to_string(k));
+        event_log log;
+        inspecting_builder builder(log);
+        filler_list list(log);
+        bool taken = false;
+        alloc_fault_arm(k);
+        benchmark_suite* suite =
+            build_polygon_suite(builder, list.fillers, list.names, 1, &taken);
+        const bool fired = alloc_fault_fired();
+        alloc_fault_disarm();
+        EXPECT_TRUE(fired);
+        EXPECT_EQ(suite, nullptr);
+        delete suite;
+        // Setup's own arrays are the last three allocations.
+        EXPECT_EQ(taken, k > allocations - 3);
+        if (!taken) list.release();
+        for (const auto& d : log.deletions)
+            EXPECT_EQ(d.second, 1) << d.first;
+        EXPECT_EQ(log.deletions["filler 0"], 1);
+        EXPECT_EQ(int(log.deletions.size()) - 1, builder.next_path + builder.next_paint);
+    }
+}
+
+} // namespace
