@@ -1,0 +1,77 @@
+#include "app/benchmark_app.h"
+
+#include "agg_pixfmt_rgba.h"
+#include "agg_renderer_base.h"
+
+#include "app/results_overlay.h"
+
+namespace {
+
+const agg::rgba8 opaque_white(255, 255, 255, 255);
+
+void clear_white(agg::rendering_buffer& buffer)
+{
+    agg::pixfmt_bgra32 pixf(buffer);
+    agg::renderer_base<agg::pixfmt_bgra32> base(pixf);
+    base.clear(opaque_white);
+}
+
+}
+
+benchmark_app::benchmark_app()
+    : agg::platform_support(agg::pix_format_bgra32, false)
+{
+    create_img(0, benchmark_image_width, benchmark_image_height);
+    // The X11 layer never calls on_post_draw, and in wait mode it blocks for
+    // the next X event after every frame. Out of wait mode it calls on_idle
+    // whenever no event is pending; requesting the next frame there gives
+    // one frame per loop pass, each shown before the next is drawn, with
+    // input and resizes handled in between.
+    wait_mode(false);
+}
+
+benchmark_app::~benchmark_app()
+{
+    // Runs after the platform's run() has freed the image and window
+    // buffers: nothing released here may touch their pixels.
+    delete suite;
+}
+
+int benchmark_app::run_window()
+{
+    caption(benchmark_caption);
+    if (!init(benchmark_image_width, benchmark_image_height,
+              agg::window_resize))
+        return 1;
+    return run();
+}
+
+void benchmark_app::on_resize(int, int)
+{
+    clear_white(rbuf_window());
+}
+
+void benchmark_app::on_idle()
+{
+    force_redraw();
+}
+
+void benchmark_app::on_draw()
+{
+    clear_white(rbuf_img(0));
+    if (suite)
+        suite->run_step(*target);
+    copy_img_to_window(0);
+    if (suite)
+        draw_overlay();
+}
+
+void benchmark_app::on_post_draw(void*)
+{
+    force_redraw();
+}
+
+void benchmark_app::draw_overlay()
+{
+    draw_results_overlay(rbuf_window(), *suite);
+}

@@ -1,0 +1,71 @@
+#include "app/benchmark_wiring.h"
+
+#include <cstring>
+#include <new>
+
+#include "fillers/agg/agg_filler.h"
+#include "fillers/agg/agg_shape_builder.h"
+#include "polygons/polygon_test_set.h"
+
+const char* const agg_filler_name = "AGG filler";
+
+namespace {
+
+// Every test is drawn at its stored size: the test set's per-test scale of
+// 0.5 times this.
+const float suite_scale = 2.0f;
+
+char* heap_copy(const char* s)
+{
+    const size_t n = std::strlen(s) + 1;
+    char* copy = new (std::nothrow) char[n];
+    if (copy) std::memcpy(copy, s, n);
+    return copy;
+}
+
+// Releases a filler list that no suite has taken over.
+void release_filler_list(filler** fillers, char** names)
+{
+    if (fillers) delete fillers[0];
+    if (names) delete[] names[0];
+    delete[] fillers;
+    delete[] names;
+}
+
+} // namespace
+
+void wire_benchmark(agg::rendering_buffer& image, agg_render_target*& target,
+                    benchmark_suite*& suite)
+{
+    suite = nullptr;
+    target = new (std::nothrow) agg_render_target(&image);
+    if (!target) return;
+
+    filler** fillers = new (std::nothrow) filler*[1];
+    if (fillers) fillers[0] = nullptr;
+    agg_filler* agg = fillers ? new (std::nothrow) agg_filler(*target) : nullptr;
+    if (fillers) fillers[0] = agg;
+    char** names = new (std::nothrow) char*[1];
+    if (names) names[0] = heap_copy(agg_filler_name);
+    if (!agg || !names || !names[0]) {
+        release_filler_list(fillers, names);
+        return;
+    }
+
+    agg_shape_builder builder(&agg->store());
+    bool fillers_taken = false;
+    suite = build_polygon_suite(builder, fillers, names, 1, &fillers_taken);
+    if (!suite) {
+        if (!fillers_taken) release_filler_list(fillers, names);
+        return;
+    }
+    suite->scale = suite_scale;
+}
+
+void release_benchmark(agg_render_target*& target, benchmark_suite*& suite)
+{
+    delete suite; // the agg_filler goes before the target it draws into
+    suite = nullptr;
+    delete target;
+    target = nullptr;
+}
