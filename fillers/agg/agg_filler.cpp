@@ -1,0 +1,47 @@
+#include "fillers/agg/agg_filler.h"
+
+#include "fillers/agg/agg_path.h"
+#include "fillers/agg/solid_paint.h"
+
+agg_filler::agg_filler(agg_render_target& target)
+    : bound_target(&target),
+      pixel_format(*target.rbuf),
+      base_renderer(pixel_format),
+      solid_renderer(base_renderer),
+      transformed_paths(path_store, transform)
+{
+}
+
+void agg_filler::bind(agg_render_target& target)
+{
+    pixel_format.attach(*target.rbuf);
+    base_renderer.attach(pixel_format); // clip box = (0, 0, width - 1, height - 1)
+    solid_renderer.attach(base_renderer);
+    bound_target = &target;
+}
+
+void agg_filler::fill(render_target& target, path_handle& path,
+                      paint_handle& paint, fill_rule rule,
+                      const matrix_f& matrix)
+{
+    agg_render_target& t = static_cast<agg_render_target&>(target);
+    if (&t != bound_target) bind(t);
+
+    transform.sx = matrix.sx;
+    transform.shy = matrix.shy;
+    transform.shx = matrix.shx;
+    transform.sy = matrix.sy;
+    transform.tx = matrix.tx;
+    transform.ty = matrix.ty;
+
+    rasterizer.reset();
+    rasterizer.filling_rule(rule == rule_non_zero ? agg::fill_non_zero
+                                                  : agg::fill_even_odd);
+    rasterizer.add_path(transformed_paths,
+                        static_cast<agg_path&>(path).path_id);
+
+    const argb_color w = static_cast<solid_paint&>(paint).argb;
+    solid_renderer.color(agg::rgba8((w >> 16) & 255, (w >> 8) & 255, w & 255, 255));
+
+    agg::render_scanlines(rasterizer, scanline, solid_renderer);
+}
