@@ -85,6 +85,8 @@ void benchmark_suite::run_step(render_target& target)
     elapsed_us[current] =
         int32_t(uint32_t(elapsed_us[current]) + uint32_t(uint64_t(us)));
     run_counts[current] += 1;
+    if (observer)
+        observer->on_run(current, end - start, rate);
 }
 
 void benchmark_suite::frame_matrix(matrix_f& m)

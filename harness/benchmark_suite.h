@@ -19,6 +19,18 @@
 #include "harness/test_case.h"
 #include "harness/tick_counter.h"
 
+// Sees every timed run after the second clock reading, outside the timed
+// region: slot, the run's duration in counter ticks, the counter's rate.
+// For tools that want per-run figures beside the suite's microsecond sums.
+class run_observer
+{
+public:
+    virtual void on_run(int32_t slot, int64_t ticks, int64_t ticks_per_second) = 0;
+
+protected:
+    ~run_observer() {}
+};
+
 class benchmark_suite
 {
 public:
@@ -42,6 +54,8 @@ public:
 
     // Times each run; defaults to the monotonic nanosecond clock.
     tick_counter* counter = &monotonic_counter();
+    // Told of every run when set; not owned.
+    run_observer* observer = nullptr;
 
     benchmark_suite() = default;
     benchmark_suite(const benchmark_suite&) = delete;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -247,6 +248,30 @@ TEST(benchmark_suite, elapsed_time_truncates_to_whole_microseconds)
         EXPECT_EQ(fx.suite->run_counts[0], 2);
         EXPECT_EQ(fx.suite->elapsed_us[0], 2 * r.want_us);
     }
+}
+
+TEST(benchmark_suite, observer_sees_every_run_with_its_raw_ticks)
+{
+    struct recorder : run_observer
+    {
+        std::vector<std::array<int64_t, 3>> runs;
+        void on_run(int32_t slot, int64_t ticks, int64_t rate) override
+        {
+            runs.push_back({slot, ticks, rate});
+        }
+    } rec;
+    suite_fixture fx(2, 1);
+    fx.suite->iteration_limit = 1;
+    fake_counter clock;
+    clock.run_ticks = 1900;
+    fx.suite->counter = &clock;
+    fx.suite->observer = &rec;
+    for (int i = 0; i < 6; ++i) fx.suite->run_step(fx.target); // 4 runs, finish, flush
+    const std::vector<std::array<int64_t, 3>> want = {
+        {0, 1900, 1000000000}, {0, 1900, 1000000000},
+        {1, 1900, 1000000000}, {1, 1900, 1000000000}};
+    EXPECT_EQ(rec.runs, want);
+    EXPECT_EQ(fx.suite->elapsed_us[1], 2); // the sums are unchanged by it
 }
 
 TEST(benchmark_suite, elapsed_sum_wraps_as_32_bit)
