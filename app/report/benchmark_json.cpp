@@ -1,0 +1,153 @@
+#include "app/report/benchmark_json.h"
+
+#include <cinttypes>
+
+namespace {
+
+// The characters of text, escaped, without the surrounding quotes.
+void write_escaped(FILE* out, const char* text)
+{
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+         *p; ++p) {
+        switch (*p) {
+        case '"': std::fputs("\\\"", out); break;
+        case '\\': std::fputs("\\\\", out); break;
+        case '\b': std::fputs("\\b", out); break;
+        case '\f': std::fputs("\\f", out); break;
+        case '\n': std::fputs("\\n", out); break;
+        case '\r': std::fputs("\\r", out); break;
+        case '\t': std::fputs("\\t", out); break;
+        default:
+            if (*p < 0x20)
+                std::fprintf(out, "\\u%04x", unsigned(*p));
+            else
+                std::fputc(*p, out);
+        }
+    }
+}
+
+// Google Benchmark writes doubles with 17 significant digits, exponent form.
+void write_double(FILE* out, double v)
+{
+    std::fprintf(out, "%.16e", v);
+}
+
+void write_context(FILE* out, const host_context& c)
+{
+    std::fputs("  \"context\": {\n    \"date\": ", out);
+    write_json_string(out, c.date);
+    std::fputs(",\n    \"host_name\": ", out);
+    write_json_string(out, c.host_name);
+    std::fputs(",\n    \"executable\": ", out);
+    write_json_string(out, c.executable);
+    std::fprintf(out, ",\n    \"num_cpus\": %" PRId32 ",\n", c.num_cpus);
+    std::fprintf(out, "    \"mhz_per_cpu\": %" PRId64 ",\n", c.mhz_per_cpu);
+    std::fprintf(out, "    \"cpu_scaling_enabled\": %s,\n",
+                 c.cpu_scaling_enabled ? "true" : "false");
+    std::fputs("    \"caches\": [", out);
+    for (int32_t i = 0; i < c.cache_count; ++i) {
+        const cache_info& k = c.caches[i];
+        std::fputs(i ? ",\n      {\n        \"type\": " : "\n      {\n        \"type\": ",
+                   out);
+        write_json_string(out, k.type);
+        std::fprintf(out,
+                     ",\n        \"level\": %" PRId32 ",\n"
+                     "        \"size\": %" PRId64 ",\n"
+                     "        \"num_sharing\": %" PRId32 "\n      }",
+                     k.level, k.size, k.num_sharing);
+    }
+    std::fputs(c.cache_count ? "\n    ],\n" : "],\n", out);
+    if (c.load_avg_known)
+        std::fprintf(out, "    \"load_avg\": [%g,%g,%g],\n", c.load_avg[0],
+                     c.load_avg[1], c.load_avg[2]);
+    else
+        std::fputs("    \"load_avg\": [],\n", out);
+    std::fputs("    \"library_build_type\": ", out);
+    write_json_string(out, c.library_build_type);
+    std::fputs("\n  },\n", out);
+}
+
+// Fields every entry starts with. The tests are independent benchmarks,
+// each measured once over all its runs: one repetition apiece.
+void write_head(FILE* out, const char* name, const char* suffix, int32_t family)
+{
+    std::fputs("    {\n      \"name\": \"", out);
+    write_escaped(out, name);
+    write_escaped(out, suffix);
+    std::fprintf(out,
+                 "\",\n      \"family_index\": %" PRId32 ",\n"
+                 "      \"per_family_instance_index\": 0,\n"
+                 "      \"run_name\": ",
+                 family);
+    write_json_string(out, name);
+    std::fputs(",\n", out);
+}
+
+void write_times(FILE* out, int64_t iterations, double ms)
+{
+    std::fprintf(out, "      \"iterations\": %" PRId64 ",\n      \"real_time\": ",
+                 iterations);
+    write_double(out, ms);
+    std::fputs(",\n      \"cpu_time\": ", out);
+    write_double(out, ms);
+    std::fputs(",\n      \"time_unit\": \"ms\"\n    }", out);
+}
+
+void write_aggregate(FILE* out, const benchmark_result& r, int32_t family,
+                     const char* aggregate, const char* unit, double value)
+{
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "_%s", aggregate);
+    std::fputs(",\n", out);
+    write_head(out, r.name, suffix, family);
+    std::fprintf(out,
+                 "      \"run_type\": \"aggregate\",\n"
+                 "      \"repetitions\": 1,\n"
+                 "      \"threads\": 1,\n"
+                 "      \"aggregate_name\": \"%s\",\n"
+                 "      \"aggregate_unit\": \"%s\",\n",
+                 aggregate, unit);
+    // An aggregate's iterations are the number of measurements it summarises.
+    write_times(out, r.stats.count, value);
+}
+
+void write_result(FILE* out, const benchmark_result& r, int32_t family)
+{
+    const run_statistics& s = r.stats;
+    write_head(out, r.name, "", family);
+    std::fputs("      \"run_type\": \"iteration\",\n"
+               "      \"repetitions\": 1,\n"
+               "      \"repetition_index\": 0,\n"
+               "      \"threads\": 1,\n",
+               out);
+    write_times(out, s.count, s.mean);
+    write_aggregate(out, r, family, "mean", "time", s.mean);
+    write_aggregate(out, r, family, "median", "time", s.median);
+    write_aggregate(out, r, family, "stddev", "time", s.stddev);
+    write_aggregate(out, r, family, "cv", "percentage",
+                    s.mean != 0.0 ? s.stddev / s.mean : 0.0);
+    write_aggregate(out, r, family, "min", "time", s.min);
+    write_aggregate(out, r, family, "max", "time", s.max);
+}
+
+} // namespace
+
+void write_benchmark_json(FILE* out, const host_context& context,
+                          const benchmark_result* results, int32_t count)
+{
+    std::fputs("{\n", out);
+    write_context(out, context);
+    std::fputs("  \"benchmarks\": [", out);
+    for (int32_t i = 0; i < count; ++i) {
+        std::fputs(i ? ",\n" : "\n", out);
+        write_result(out, results[i], i);
+    }
+    std::fputs(count ? "\n  ]\n}\n" : "]\n}\n", out);
+}
+
+void write_json_string(FILE* out, const char* text)
+{
+    std::fputc('"', out);
+    write_escaped(out, text);
+    std::fputc('"', out);
+}

@@ -1,0 +1,80 @@
+#include "app/report/png_image_writer.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include <png.h>
+
+namespace {
+
+// libpng reports errors by longjmp back into write_png; nothing with a
+// destructor may live between the setjmp and the jump.
+void on_png_error(png_structp png, png_const_charp)
+{
+    longjmp(png_jmpbuf(png), 1);
+}
+
+void on_png_warning(png_structp, png_const_charp) {}
+
+bool is_name_char(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+           (c >= '0' && c <= '9');
+}
+
+} // namespace
+
+bool write_png(FILE* out, const agg::rendering_buffer& image)
+{
+    const unsigned width = image.width();
+    const unsigned height = image.height();
+    png_byte* row = new (std::nothrow) png_byte[size_t(width) * 3 + 1];
+    if (!row)
+        return false;
+
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr,
+                                              on_png_error, on_png_warning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    volatile bool ok = false; // set after setjmp
+    if (png && info && setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, out);
+        png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB,
+                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                     PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        for (unsigned y = 0; y < height; ++y) {
+            const agg::int8u* p = image.row_ptr(int(y));
+            for (unsigned x = 0; x < width; ++x, p += 4) {
+                row[3 * x + 0] = p[2]; // B, G, R, A in memory
+                row[3 * x + 1] = p[1];
+                row[3 * x + 2] = p[0];
+            }
+            png_write_row(png, row);
+        }
+        png_write_end(png, nullptr);
+        ok = true;
+    }
+    png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+    delete[] row;
+    return ok;
+}
+
+bool png_file_name(char* name, std::size_t size, int slot,
+                   const char* test_name, const char* which)
+{
+    if (size == 0)
+        return false;
+    const int n = std::snprintf(name, size, "%d-%s-%s.png", slot, test_name, which);
+    if (n < 0 || std::size_t(n) >= size) {
+        name[0] = '\0';
+        return false;
+    }
+    // Only the test name's span is rewritten: the number and suffix are ours.
+    char* p = name + std::snprintf(nullptr, 0, "%d-", slot);
+    for (const char* t = test_name; *t; ++t, ++p)
+        if (!is_name_char(*p))
+            *p = '_';
+    return true;
+}
