@@ -21,9 +21,9 @@
 class guarded_image
 {
 public:
-    static const uint8_t guard = 0xa5;
-    static const int margin = 64;    // [bytes] before and after the image
-    static const int row_pad = 12;   // [bytes] after each row
+    static constexpr uint8_t guard = 0xa5;
+    static constexpr int margin = 64;   // [bytes] before and after the image
+    static constexpr int row_pad = 12;  // [bytes] after each row
 
     guarded_image(int w, int h) : width(w), height(h), stride(w * 4 + row_pad),
         bytes(margin * 2 + stride * h, guard), rbuf(), target(&rbuf)
