@@ -3,6 +3,8 @@
 #include "agg_pixfmt_rgba.h"
 #include "agg_renderer_base.h"
 
+#include "app/benchmark_step.h"
+#include "app/benchmark_wiring.h"
 #include "app/results_overlay.h"
 
 namespace {
@@ -22,6 +24,9 @@ benchmark_app::benchmark_app()
     : agg::platform_support(agg::pix_format_bgra32, false)
 {
     create_img(0, benchmark_image_width, benchmark_image_height);
+    // The filler binds to image 0 here, once: the image must already have
+    // its final size. Without memory for the test set, suite stays null.
+    wire_benchmark(rbuf_img(0), target, suite);
     // The X11 layer never calls on_post_draw, and in wait mode it blocks for
     // the next X event after every frame. Out of wait mode it calls on_idle
     // whenever no event is pending; requesting the next frame there gives
@@ -34,7 +39,7 @@ benchmark_app::~benchmark_app()
 {
     // Runs after the platform's run() has freed the image and window
     // buffers: nothing released here may touch their pixels.
-    delete suite;
+    release_benchmark(target, suite);
 }
 
 int benchmark_app::run_window()
@@ -58,9 +63,7 @@ void benchmark_app::on_idle()
 
 void benchmark_app::on_draw()
 {
-    clear_white(rbuf_img(0));
-    if (suite)
-        suite->run_step(*target);
+    run_benchmark_step(rbuf_img(0), suite, target);
     copy_img_to_window(0);
     if (suite)
         draw_overlay();

@@ -8,16 +8,16 @@
 // 0, copies the image to the window's top-left corner and draws the overlay
 // on the window buffer only, never into the image.
 //
-// Ownership: the application owns suite and target; both stay null until
-// the benchmark is wired, and a frame without a suite only clears and
-// copies. Pixels are 32-bit BGRA with row 0 on top (flip_y false).
+// Ownership: the application owns suite and target, made by the wiring in
+// the constructor and released first in the destructor; when the test set
+// could not be built, suite is null and a frame only clears and copies. Pixels are 32-bit BGRA with row 0 on top (flip_y false).
 #ifndef APP_BENCHMARK_APP_H
 #define APP_BENCHMARK_APP_H
 
 #include "platform/agg_platform_support.h"
 
+#include "fillers/agg/agg_render_target.h"
 #include "harness/benchmark_suite.h"
-#include "harness/interfaces.h"
 
 constexpr unsigned benchmark_image_width = 640;
 constexpr unsigned benchmark_image_height = 480;
@@ -27,7 +27,7 @@ class benchmark_app : public agg::platform_support
 {
 public:
     benchmark_suite* suite = nullptr;
-    render_target* target = nullptr;
+    agg_render_target* target = nullptr;
 
     benchmark_app();
     ~benchmark_app() override;
