@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <dirent.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// The program is run for real (REPORT_PROGRAM, set by the build), with its
+// output redirected into files of a scratch directory.
+
+namespace {
+
+std::string read_file(const std::string& path)
+{
+    std::string text;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    for (int c; f && (c = std::fgetc(f)) != EOF;) text += char(c);
+    if (f) std::fclose(f);
+    return text;
+}
+
+std::vector<std::string> list_dir(const std::string& path)
+{
+    std::vector<std::string> names;
+    DIR* d = opendir(path.c_str());
+    while (dirent* e = d ? readdir(d) : nullptr)
+        if (e->d_name[0] != '.') names.push_back(e->d_name);
+    if (d) closedir(d);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+int count_lines(const std::string& text)
+{
+    return int(std::count(text.begin(), text.end(), '\n'));
+}
+
+struct cli_case
+{
+    const char* what;
+    std::string args;
+    int exit_code;
+    int stderr_lines;
+    const char* stderr_has; // text the error line must contain
+    const char* stdout_has; // "" for an empty standard output
+};
+
+TEST(report_cli, exit_codes_messages_and_no_partial_files)
+{
+    char tmpl[] = "/tmp/report_cli_XXXXXX";
+    const std::string dir = mkdtemp(tmpl);
+    const std::string out = dir + "/.stdout", err = dir + "/.stderr";
+    FILE* plain = std::fopen((dir + "/plain").c_str(), "w");
+    ASSERT_TRUE(plain);
+    std::fclose(plain);
+
+    const cli_case cases[] = {
+        {"unknown option", "--bogus", 2, 1, "unknown option '--bogus'", ""},
+        {"missing value", "--json", 2, 1, "--json needs a file name", ""},
+        {"empty value", "--png=", 2, 1, "--png needs a directory", ""},
+        {"stray argument", "results.json", 2, 1, "unexpected argument", ""},
+        {"help", "--help", 0, 0, "", "--json FILE"},
+        {"JSON in a missing directory", "--json " + dir + "/missing/r.json", 1, 1,
+         "/missing/r.json': No such file or directory", ""},
+        {"JSON under a plain file", "--json " + dir + "/plain/r.json", 1, 1,
+         "/plain/r.json': Not a directory", ""},
+        {"JSON onto a directory", "--json " + dir, 1, 1, "Is a directory", ""},
+        {"images into a plain file", "--png " + dir + "/plain", 1, 1,
+         "/plain': Not a directory", ""},
+        {"images under a missing directory", "--png " + dir + "/missing/png", 1, 1,
+         "/missing/png': No such file or directory", ""},
+        // A full run: nothing on either stream, and the file complete.
+        {"quiet run", "--quiet --json " + dir + "/q.json", 0, 0, "", ""},
+    };
+    for (const cli_case& c : cases) {
+        const std::string command = std::string(REPORT_PROGRAM) + " " + c.args +
+                                    " >" + out + " 2>" + err;
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << c.what;
+        EXPECT_EQ(WEXITSTATUS(status), c.exit_code) << c.what;
+        const std::string stdout_text = read_file(out);
+        const std::string stderr_text = read_file(err);
+        EXPECT_EQ(count_lines(stderr_text), c.stderr_lines) << c.what << ": " << stderr_text;
+        EXPECT_NE(stderr_text.find(c.stderr_has), std::string::npos)
+            << c.what << ": " << stderr_text;
+        if (*c.stdout_has)
+            EXPECT_NE(stdout_text.find(c.stdout_has), std::string::npos) << c.what;
+        else
+            EXPECT_EQ(stdout_text, "") << c.what;
+    }
+
+    // Nothing but the complete JSON of the quiet run was left behind.
+    EXPECT_EQ(list_dir(dir), (std::vector<std::string>{"plain", "q.json"}));
+    const std::string json = read_file(dir + "/q.json");
+    EXPECT_EQ(json.substr(0, 14), "{\n  \"context\":");
+    EXPECT_EQ(json.substr(json.size() - 4), "]\n}\n");
+
+    for (const std::string& f : list_dir(dir)) unlink((dir + "/" + f).c_str());
+    unlink(out.c_str());
+    unlink(err.c_str());
+    rmdir(dir.c_str());
+}
+
+} // namespace

@@ -1,0 +1,314 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <dirent.h>
+
+#include "png_reader.h"
+#include "polygons/polygon_data.h"
+#include "polygons/polygon_test_set.h"
+
+// Checks what one real run of the report left in REPORT_OUTPUT_DIR (made by
+// the CTest fixture "report.run"): stdout.txt, results.json and png/.
+
+namespace {
+
+const std::string output_dir = REPORT_OUTPUT_DIR;
+
+const char* const test_names[6] = {
+    "QT Polygon 1 e/o fill", "QT Polygon 1 n/z fill", "QT Polygon 2 e/o fill",
+    "QT Polygon 2 n/z fill", "QT Polygon 3 e/o fill", "QT Polygon 3 n/z fill",
+};
+const int runs_per_test = 201;
+
+std::vector<std::string> read_lines(FILE* f)
+{
+    std::vector<std::string> lines;
+    std::string line;
+    for (int c; f && (c = std::fgetc(f)) != EOF;) {
+        if (c == '\n') {
+            lines.push_back(line);
+            line.clear();
+        } else {
+            line += char(c);
+        }
+    }
+    return lines;
+}
+
+std::vector<std::string> stdout_lines()
+{
+    FILE* f = std::fopen((output_dir + "/stdout.txt").c_str(), "r");
+    std::vector<std::string> lines = read_lines(f);
+    if (f) std::fclose(f);
+    return lines;
+}
+
+// The averages printed on the six overlay lines, in order; empty when a line
+// is not exactly "AGG filler: <test> <d.dddddd> ms".
+std::vector<double> line_averages(const std::vector<std::string>& lines)
+{
+    std::vector<double> averages;
+    const std::regex number("[0-9]+\\.[0-9]{6}");
+    for (int i = 0; i < 6 && i < int(lines.size()); ++i) {
+        const std::string prefix = std::string("AGG filler: ") + test_names[i] + " ";
+        const std::string& l = lines[i];
+        if (l.compare(0, prefix.size(), prefix) != 0 || l.size() < prefix.size() + 3 ||
+            l.compare(l.size() - 3, 3, " ms") != 0)
+            return {};
+        const std::string value = l.substr(prefix.size(), l.size() - prefix.size() - 3);
+        if (!std::regex_match(value, number))
+            return {};
+        averages.push_back(std::stod(value));
+    }
+    return averages;
+}
+
+// A line's average sums whole microseconds per run, truncated: it lies at
+// most 1 us (0.001 ms) below the mean of the full-resolution durations.
+// The slack covers the 32-bit float and six printed decimals.
+void expect_agrees_with_line(double mean_ms, double line_ms, const std::string& what)
+{
+    EXPECT_GE(mean_ms, line_ms - 1e-5) << what;
+    EXPECT_LE(mean_ms, line_ms + 0.001 + 1e-5) << what;
+}
+
+TEST(report_output, six_overlay_lines_in_order_then_the_statistics_table)
+{
+    const std::vector<std::string> lines = stdout_lines();
+    ASSERT_EQ(lines.size(), 14u) << "6 lines, a blank, a header and 6 rows";
+    const std::vector<double> averages = line_averages(lines);
+    ASSERT_EQ(averages.size(), 6u) << "lines:\n" << lines[0] << "\n" << lines[1];
+    EXPECT_EQ(lines[6], "");
+    std::istringstream header(lines[7]);
+    std::string column, columns;
+    while (header >> column) columns += column + " ";
+    EXPECT_EQ(columns, "test runs mean ms median ms min ms max ms stddev ms ");
+
+    for (int i = 0; i < 6; ++i) {
+        const std::string name = std::string("AGG filler/") + test_names[i];
+        const std::string& row = lines[8 + i];
+        ASSERT_EQ(row.compare(0, name.size(), name), 0) << row;
+        std::istringstream fields(row.substr(name.size()));
+        int runs = 0;
+        double mean, median, min, max, stddev;
+        ASSERT_TRUE(fields >> runs >> mean >> median >> min >> max >> stddev) << row;
+        EXPECT_EQ(runs, runs_per_test) << row;
+        EXPECT_LE(min, median) << row;
+        EXPECT_LE(median, max) << row;
+        EXPECT_LE(min, mean) << row;
+        EXPECT_LE(mean, max) << row;
+        EXPECT_GT(min, 0.0) << row;
+        EXPECT_GE(stddev, 0.0) << row;
+        EXPECT_LE(stddev, max - min) << row;
+        expect_agrees_with_line(mean, averages[i], row);
+    }
+}
+
+// One benchmark entry as Python's json module read it.
+struct json_entry
+{
+    std::string name, run_type, aggregate, time_unit;
+    long iterations = 0;
+    double real_time = 0, cpu_time = 0;
+};
+
+TEST(report_output, json_parses_with_one_entry_per_test_and_matching_means)
+{
+    // Python's own parser: a malformed document fails here.
+    const std::string command =
+        std::string(PYTHON3) +
+        " -c \"import json,sys\n"
+        "d = json.load(open(sys.argv[1]))\n"
+        "print(' '.join(sorted(d['context'])))\n"
+        "for b in d['benchmarks']:\n"
+        "  print('|'.join([b['name'], b['run_type'], b.get('aggregate_name', ''),\n"
+        "    b['time_unit'], str(b['iterations']), repr(b['real_time']),\n"
+        "    repr(b['cpu_time'])]))\n\" " +
+        output_dir + "/results.json";
+    FILE* p = popen(command.c_str(), "r");
+    ASSERT_TRUE(p);
+    const std::vector<std::string> out = read_lines(p);
+    ASSERT_EQ(pclose(p), 0) << "python3 could not read results.json";
+    ASSERT_FALSE(out.empty());
+
+    for (const char* key : {"date", "host_name", "executable", "num_cpus",
+                            "mhz_per_cpu", "library_build_type"})
+        EXPECT_NE((" " + out[0] + " ").find(std::string(" ") + key + " "),
+                  std::string::npos) << key;
+
+    std::vector<json_entry> iterations;
+    std::map<std::string, double> aggregates; // "<name>|<aggregate>" -> ms
+    for (size_t i = 1; i < out.size(); ++i) {
+        std::vector<std::string> f;
+        std::istringstream fields(out[i]);
+        for (std::string s; std::getline(fields, s, '|');) f.push_back(s);
+        ASSERT_EQ(f.size(), 7u) << out[i];
+        json_entry e{f[0], f[1], f[2], f[3], std::stol(f[4]), std::stod(f[5]),
+                     std::stod(f[6])};
+        EXPECT_EQ(e.time_unit, "ms") << out[i];
+        if (e.run_type == "iteration")
+            iterations.push_back(e);
+        else
+            aggregates[e.name + "|" + e.aggregate] = e.real_time;
+    }
+
+    const std::vector<double> averages = line_averages(stdout_lines());
+    ASSERT_EQ(averages.size(), 6u);
+    ASSERT_EQ(iterations.size(), 6u);
+    for (int i = 0; i < 6; ++i) {
+        const json_entry& e = iterations[i];
+        const std::string name = std::string("AGG filler/") + test_names[i];
+        EXPECT_EQ(e.name, name);
+        EXPECT_EQ(e.iterations, runs_per_test) << name;
+        expect_agrees_with_line(e.real_time, averages[i], name);
+        EXPECT_EQ(aggregates[name + "_mean|mean"], e.real_time) << name;
+        const double median = aggregates[name + "_median|median"];
+        const double min = aggregates[name + "_min|min"];
+        const double max = aggregates[name + "_max|max"];
+        EXPECT_GT(min, 0.0) << name;
+        EXPECT_LE(min, median) << name;
+        EXPECT_LE(median, max) << name;
+        EXPECT_GT(aggregates[name + "_stddev|stddev"], 0.0) << name;
+    }
+}
+
+// ---- images -----------------------------------------------------------
+
+struct ring
+{
+    const point_f* points;
+    int count;
+};
+
+const ring rings[3] = {
+    {polygon_1_points, polygon_1_vertex_count},
+    {polygon_2_points, polygon_2_vertex_count},
+    {polygon_3_points, polygon_3_vertex_count},
+};
+
+// Winding number of the closed ring about (x, y), and the distance from
+// (x, y) to the nearest edge, in the ring's own coordinates.
+void winding_and_distance(const ring& r, double x, double y, int& winding,
+                          double& distance)
+{
+    winding = 0;
+    double d2 = INFINITY;
+    for (int i = 0; i < r.count; ++i) {
+        const point_f& a = r.points[i];
+        const point_f& b = r.points[(i + 1) % r.count];
+        const double ax = a.x, ay = a.y, bx = b.x, by = b.y;
+        const double cross = (bx - ax) * (y - ay) - (x - ax) * (by - ay);
+        if (ay <= y && by > y && cross > 0) ++winding;
+        if (ay > y && by <= y && cross < 0) --winding;
+        const double dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
+        double t = len2 > 0 ? ((x - ax) * dx + (y - ay) * dy) / len2 : 0;
+        t = t < 0 ? 0 : t > 1 ? 1 : t;
+        const double ex = ax + t * dx - x, ey = ay + t * dy - y;
+        d2 = std::min(d2, ex * ex + ey * ey);
+    }
+    distance = std::sqrt(d2);
+}
+
+// Run k of every test rotates by k x 0.001 rad about (110, 110) and shifts
+// by (5 + k x 0.09, 5), the sums kept in 32-bit floats as the animation
+// keeps them.
+void placement(int run, double& angle, double& offset_x, double& offset_y)
+{
+    float a = 0.0f, ox = 5.0f;
+    for (int k = 0; k < run; ++k) {
+        a += 0.001f;
+        ox += 0.09f;
+    }
+    angle = a;
+    offset_x = ox;
+    offset_y = 5.0;
+}
+
+// Pixels whose centre lies further than this from every edge are covered
+// wholly or not at all (the pixel's corners are 0.71 away), with room for
+// the float rounding of the matrix.
+const double edge_margin = 1.0;
+
+struct png_case
+{
+    int slot;
+    const char* which;
+    int run;
+};
+
+TEST(report_output, images_are_640_by_480_and_black_exactly_where_the_polygon_lies)
+{
+    std::vector<png_case> cases;
+    for (int s = 0; s < 6; ++s) {
+        cases.push_back({s, "first", 0});
+        cases.push_back({s, "last", runs_per_test - 1});
+    }
+    for (const png_case& c : cases) {
+        std::string file = std::to_string(c.slot) + "-" + test_names[c.slot] + "-" +
+                           c.which + ".png";
+        for (char& ch : file)
+            if (ch == ' ' || ch == '/') ch = '_';
+        rgb_image image;
+        std::string error;
+        ASSERT_TRUE(read_png(output_dir + "/png/" + file, image, error))
+            << file << ": " << error;
+        ASSERT_EQ(image.width, 640) << file;
+        ASSERT_EQ(image.height, 480) << file;
+
+        double angle, ox, oy;
+        placement(c.run, angle, ox, oy);
+        const double cs = std::cos(angle), sn = std::sin(angle);
+        const bool non_zero = c.slot % 2 == 1;
+        int inside = 0, outside = 0, wrong = 0;
+        std::string first_wrong;
+        // A 16-pixel grid of samples, mapped back into polygon coordinates.
+        for (int py = 3; py < 480; py += 16)
+            for (int px = 3; px < 640; px += 16) {
+                const double dx = px + 0.5 - 110 - ox, dy = py + 0.5 - 110 - oy;
+                const double x = cs * dx + sn * dy + 110, y = -sn * dx + cs * dy + 110;
+                int w;
+                double d;
+                winding_and_distance(rings[c.slot / 2], x, y, w, d);
+                if (d <= edge_margin) continue;
+                const bool in = non_zero ? w != 0 : (w & 1) != 0;
+                const uint8_t expected = in ? 0 : 255;
+                const uint8_t* p = image.at(px, py);
+                in ? ++inside : ++outside;
+                if (p[0] != expected || p[1] != expected || p[2] != expected) {
+                    if (!wrong++)
+                        first_wrong = "pixel (" + std::to_string(px) + ", " +
+                                      std::to_string(py) + ") winding " +
+                                      std::to_string(w) + " is " + std::to_string(p[0]);
+                }
+            }
+        EXPECT_EQ(wrong, 0) << file << ": first " << first_wrong;
+        EXPECT_GT(inside, 0) << file;
+        EXPECT_GT(outside, 0) << file;
+    }
+}
+
+TEST(report_output, leaves_only_finished_files)
+{
+    std::vector<std::string> names;
+    for (const std::string& dir : {output_dir, output_dir + "/png"}) {
+        DIR* d = opendir(dir.c_str());
+        ASSERT_TRUE(d) << dir;
+        while (dirent* e = readdir(d))
+            if (e->d_name[0] != '.') names.push_back(e->d_name);
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    ASSERT_EQ(names.size(), 15u);
+    EXPECT_EQ(names[12], "png");
+    EXPECT_EQ(names[13], "results.json");
+    EXPECT_EQ(names[14], "stdout.txt");
+}
+
+} // namespace
