@@ -1,9 +1,10 @@
 #!/bin/sh
-# Opens the benchmark window, or says in one line why it cannot.
+# Opens the benchmark window; with no reachable X display, runs the same
+# benchmark headless through the report program instead, saying so.
 set -eu
 build_dir=${1:-build}
 if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
-    echo "make run: no X display reachable (DISPLAY='${DISPLAY:-}'); the benchmark window needs one" >&2
-    exit 1
+    echo "make run: no X display reachable (DISPLAY='${DISPLAY:-}'); running the headless report $build_dir/agg_perf_report instead" >&2
+    exec "$build_dir/agg_perf_report"
 fi
 exec "$build_dir/agg_perf_test"

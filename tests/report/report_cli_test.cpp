@@ -106,4 +106,37 @@ TEST(report_cli, exit_codes_messages_and_no_partial_files)
     rmdir(dir.c_str());
 }
 
+struct fallback_case
+{
+    const char* what;
+    const char* environment;
+};
+
+TEST(report_cli, make_run_falls_back_to_the_report_without_a_display)
+{
+    const fallback_case cases[] = {
+        {"DISPLAY unset", "env -u DISPLAY"},
+        {"DISPLAY at no server", "env DISPLAY=:987"},
+    };
+    char tmpl[] = "/tmp/report_run_XXXXXX";
+    const std::string dir = mkdtemp(tmpl);
+    const std::string out = dir + "/stdout", err = dir + "/stderr";
+    for (const fallback_case& c : cases) {
+        const std::string command = std::string(c.environment) + " sh " +
+                                    RUN_SCRIPT + " " + REPORT_BUILD_DIR + " >" +
+                                    out + " 2>" + err;
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << c.what;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << c.what;
+        const std::string stderr_text = read_file(err);
+        EXPECT_EQ(count_lines(stderr_text), 1) << c.what << ": " << stderr_text;
+        EXPECT_NE(stderr_text.find("headless report"), std::string::npos) << c.what;
+        EXPECT_EQ(read_file(out).rfind("AGG filler: QT Polygon 1 e/o fill ", 0), 0u)
+            << c.what;
+    }
+    unlink(out.c_str());
+    unlink(err.c_str());
+    rmdir(dir.c_str());
+}
+
 } // namespace
