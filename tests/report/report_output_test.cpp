@@ -193,28 +193,86 @@ const ring rings[3] = {
     {polygon_3_points, polygon_3_vertex_count},
 };
 
-// Winding number of the closed ring about (x, y), and the distance from
-// (x, y) to the nearest edge, in the ring's own coordinates.
-void winding_and_distance(const ring& r, double x, double y, int& winding,
-                          double& distance)
+// The ring's edges binned for the two questions asked of every sample:
+// its winding number (only edges whose y span holds the sample's y can
+// cross the ray from it: one row of cells) and whether an edge passes
+// within a distance (only edges whose box meets the square around it can). A plain loop over
+// 100000 edges per sample would allow only a coarse grid of samples.
+class edge_index
 {
-    winding = 0;
-    double d2 = INFINITY;
-    for (int i = 0; i < r.count; ++i) {
-        const point_f& a = r.points[i];
-        const point_f& b = r.points[(i + 1) % r.count];
-        const double ax = a.x, ay = a.y, bx = b.x, by = b.y;
-        const double cross = (bx - ax) * (y - ay) - (x - ax) * (by - ay);
-        if (ay <= y && by > y && cross > 0) ++winding;
-        if (ay > y && by <= y && cross < 0) --winding;
-        const double dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
-        double t = len2 > 0 ? ((x - ax) * dx + (y - ay) * dy) / len2 : 0;
-        t = t < 0 ? 0 : t > 1 ? 1 : t;
-        const double ex = ax + t * dx - x, ey = ay + t * dy - y;
-        d2 = std::min(d2, ex * ex + ey * ey);
+public:
+    explicit edge_index(const ring& r) : r(r)
+    {
+        x0 = y0 = INFINITY;
+        double x1 = -INFINITY, y1 = -INFINITY;
+        for (int i = 0; i < r.count; ++i) {
+            x0 = std::min(x0, double(r.points[i].x));
+            y0 = std::min(y0, double(r.points[i].y));
+            x1 = std::max(x1, double(r.points[i].x));
+            y1 = std::max(y1, double(r.points[i].y));
+        }
+        nx = cell_of(x1, x0) + 1;
+        ny = cell_of(y1, y0) + 1;
+        cells.resize(size_t(nx) * ny);
+        rows.resize(size_t(ny));
+        for (int i = 0; i < r.count; ++i) {
+            const point_f& a = r.points[i];
+            const point_f& b = r.points[(i + 1) % r.count];
+            const int cx0 = cell_of(std::min(a.x, b.x), x0), cx1 = cell_of(std::max(a.x, b.x), x0);
+            const int cy0 = cell_of(std::min(a.y, b.y), y0), cy1 = cell_of(std::max(a.y, b.y), y0);
+            for (int cy = cy0; cy <= cy1; ++cy) {
+                rows[size_t(cy)].push_back(i);
+                for (int cx = cx0; cx <= cx1; ++cx)
+                    cells[size_t(cy) * nx + cx].push_back(i);
+            }
+        }
     }
-    distance = std::sqrt(d2);
-}
+
+    // Winding number of the ring about (x, y).
+    int winding(double x, double y) const
+    {
+        const int cy = cell_of(y, y0);
+        if (cy < 0 || cy >= ny) return 0;
+        int w = 0;
+        for (int i : rows[size_t(cy)]) {
+            const point_f& a = r.points[i];
+            const point_f& b = r.points[(i + 1) % r.count];
+            const double cross = (b.x - a.x) * (y - a.y) - (x - a.x) * (b.y - a.y);
+            if (a.y <= y && b.y > y && cross > 0) ++w;
+            if (a.y > y && b.y <= y && cross < 0) --w;
+        }
+        return w;
+    }
+
+    // Whether some edge passes within d of (x, y).
+    bool near_edge(double x, double y, double d) const
+    {
+        const int cx0 = std::max(cell_of(x - d, x0), 0), cx1 = std::min(cell_of(x + d, x0), nx - 1);
+        const int cy0 = std::max(cell_of(y - d, y0), 0), cy1 = std::min(cell_of(y + d, y0), ny - 1);
+        for (int cy = cy0; cy <= cy1; ++cy)
+            for (int cx = cx0; cx <= cx1; ++cx)
+                for (int i : cells[size_t(cy) * nx + cx]) {
+                    const point_f& a = r.points[i];
+                    const point_f& b = r.points[(i + 1) % r.count];
+                    const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
+                    double t = len2 > 0 ? ((x - a.x) * dx + (y - a.y) * dy) / len2 : 0;
+                    t = t < 0 ? 0 : t > 1 ? 1 : t;
+                    const double ex = a.x + t * dx - x, ey = a.y + t * dy - y;
+                    if (ex * ex + ey * ey <= d * d) return true;
+                }
+        return false;
+    }
+
+private:
+    static constexpr double cell = 4.0; // [pixels]
+    static int cell_of(double v, double origin) { return int(std::floor((v - origin) / cell)); }
+
+    const ring& r;
+    double x0, y0;
+    int nx, ny;
+    std::vector<std::vector<int>> cells; // edge indices per cell, row-major
+    std::vector<std::vector<int>> rows;  // edge indices per row of cells
+};
 
 // Run k of every test rotates by k x 0.001 rad about (110, 110) and shifts
 // by (5 + k x 0.09, 5), the sums kept in 32-bit floats as the animation
@@ -243,8 +301,10 @@ struct png_case
     int run;
 };
 
-TEST(report_output, images_are_640_by_480_and_black_exactly_where_the_polygon_lies)
+TEST(report_output, images_are_640_by_480_black_inside_the_polygon_white_outside)
 {
+    const std::vector<edge_index> indexes = {edge_index(rings[0]), edge_index(rings[1]),
+                                             edge_index(rings[2])};
     std::vector<png_case> cases;
     for (int s = 0; s < 6; ++s) {
         cases.push_back({s, "first", 0});
@@ -265,21 +325,25 @@ TEST(report_output, images_are_640_by_480_and_black_exactly_where_the_polygon_li
         double angle, ox, oy;
         placement(c.run, angle, ox, oy);
         const double cs = std::cos(angle), sn = std::sin(angle);
+        const edge_index& edges = indexes[size_t(c.slot / 2)];
         const bool non_zero = c.slot % 2 == 1;
-        int inside = 0, outside = 0, wrong = 0;
+        int inside = 0, outside = 0, inked_near = 0, wrong = 0;
         std::string first_wrong;
-        // A 16-pixel grid of samples, mapped back into polygon coordinates.
-        for (int py = 3; py < 480; py += 16)
-            for (int px = 3; px < 640; px += 16) {
+        // Every fourth pixel of every fourth row, mapped back into polygon
+        // coordinates (the placement is rigid: distances are kept).
+        for (int py = 1; py < 480; py += 4)
+            for (int px = 1; px < 640; px += 4) {
                 const double dx = px + 0.5 - 110 - ox, dy = py + 0.5 - 110 - oy;
                 const double x = cs * dx + sn * dy + 110, y = -sn * dx + cs * dy + 110;
-                int w;
-                double d;
-                winding_and_distance(rings[c.slot / 2], x, y, w, d);
-                if (d <= edge_margin) continue;
+                const uint8_t* p = image.at(px, py);
+                if (edges.near_edge(x, y, edge_margin)) {
+                    // Partly covered: grey of some level, black at most.
+                    inked_near += p[0] < 255;
+                    continue;
+                }
+                const int w = edges.winding(x, y);
                 const bool in = non_zero ? w != 0 : (w & 1) != 0;
                 const uint8_t expected = in ? 0 : 255;
-                const uint8_t* p = image.at(px, py);
                 in ? ++inside : ++outside;
                 if (p[0] != expected || p[1] != expected || p[2] != expected) {
                     if (!wrong++)
@@ -289,8 +353,13 @@ TEST(report_output, images_are_640_by_480_and_black_exactly_where_the_polygon_li
                 }
             }
         EXPECT_EQ(wrong, 0) << file << ": first " << first_wrong;
-        EXPECT_GT(inside, 0) << file;
+        EXPECT_GT(inked_near, 0) << file;
         EXPECT_GT(outside, 0) << file;
+        // Data set 2 is a band too thin to cover any pixel wholly; the
+        // others have wide filled areas.
+        if (c.slot / 2 != 1) {
+            EXPECT_GT(inside, 0) << file;
+        }
     }
 }
 
