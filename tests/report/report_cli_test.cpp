@@ -106,6 +106,46 @@ TEST(report_cli, exit_codes_messages_and_no_partial_files)
     rmdir(dir.c_str());
 }
 
+struct terminal_case
+{
+    const char* args;
+    bool bar;
+};
+
+TEST(report_cli, progress_bar_only_on_a_terminal_and_not_when_quiet)
+{
+    // script(1) gives the program a terminal and records what it writes
+    // there; standard output goes to /dev/null, so what is recorded is
+    // standard error alone.
+    const terminal_case cases[] = {{"", true}, {"--quiet", false}};
+    char tmpl[] = "/tmp/report_tty_XXXXXX";
+    const std::string dir = mkdtemp(tmpl);
+    const std::string typescript = dir + "/typescript";
+    for (const terminal_case& c : cases) {
+        const std::string command = std::string("script -qec '") + REPORT_PROGRAM +
+                                    " " + c.args + " >/dev/null' " + typescript +
+                                    " >/dev/null 2>&1";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << c.args;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << c.args;
+        std::string seen = read_file(typescript);
+        // The recording opens and closes with a "Script started/done" line.
+        seen.erase(0, seen.find('\n') + 1);
+        const size_t done = seen.rfind("\nScript done");
+        seen.erase(done == std::string::npos ? seen.size() : done);
+        if (c.bar) {
+            EXPECT_NE(seen.find("\r["), std::string::npos) << c.args;
+            EXPECT_NE(seen.find("] 100% QT Polygon 3 n/z fill"), std::string::npos) << c.args;
+            // Erased at the end: the terminal is left on a clean line.
+            EXPECT_EQ(seen.rfind("\r\033[K"), seen.size() - 4) << c.args;
+        } else {
+            EXPECT_EQ(seen, "") << c.args;
+        }
+    }
+    unlink(typescript.c_str());
+    rmdir(dir.c_str());
+}
+
 struct fallback_case
 {
     const char* what;
