@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -53,10 +54,12 @@ ring_structure analyse_ring_structure(const point_f* p, int32_t n)
     std::vector<uint64_t> keys(n);
     for (int32_t k = 0; k < n; ++k)
     {
+        // Adding +0 turns -0 into +0, so the bit patterns compare as == does.
+        const float x = p[k].x + 0.0f, y = p[k].y + 0.0f;
         uint32_t bx, by;
         static_assert(sizeof(float) == 4, "32-bit floats");
-        __builtin_memcpy(&bx, &p[k].x, 4);
-        __builtin_memcpy(&by, &p[k].y, 4);
+        std::memcpy(&bx, &x, 4);
+        std::memcpy(&by, &y, 4);
         keys[k] = uint64_t(bx) << 32 | by;
     }
     std::sort(keys.begin(), keys.end());
