@@ -1,0 +1,1 @@
+"""Modules of the polygon data set generator (tools/gen_polygons.py)."""

@@ -1,0 +1,295 @@
+"""polygon_3_points: a wide band along a long free-hand scribble over most of
+the image, one open pen stroke, its outline a single closed ring.
+
+The pen starts on y = 525, climbs, and writes rows of loops of varying size
+back and forth across the image, joined by a few ruler-straight strokes; it
+finishes along the bottom, turns, and runs back along its own track. The
+band is cut off flat where the pen started.
+
+The outline is what a stroker emits for a pen line flattened into short
+pieces: one offset vertex per joint on each side, but every joint carries a
+knot of points a few hundredths of a pixel across, where the flattener went
+back and forth along the edge (with exact repeats and out-and-back spikes
+among them). Straight strokes have joints only at their ends.
+"""
+
+import math
+import random
+
+from .common import (catmull_rom, cumulative_length, f32, fit_box, match_supports,
+                     resample, supports_for_box)
+
+VERTEX_COUNT = 102138
+BOX = (26.617592, 576.3926, 55.440834, 525.0)
+BOX_200 = (34.4, 580.0, 73.1, 595.3)
+FIRST = [(250.51938, 525.0), (249.50748, 510.10995), (246.77786, 479.66205)]
+LAST_BUT_ONE = (267.869, 525.0)
+HALF_WIDTH = 7.0
+START_HALF_WIDTH = (LAST_BUT_ONE[0] - FIRST[0][0]) / 2
+
+SPIKES = 6080
+REPEATS = 662
+KNOTS = 5520            # joints over both sides of the curved stretches
+SEED = 102138
+
+
+def _loops(x0, x1, yc, rng, a, b, v, up, jitter):
+    """A row of loops from x0 to x1 around height yc: a trochoid whose loop
+    width a, height b and height yc wander from loop to loop."""
+    sgn = 1 if x1 > x0 else -1
+    count = int(abs(x1 - x0) / (2 * math.pi * v)) + 3
+    pa = [a * (1 + jitter * rng.uniform(-1, 1)) for _ in range(count)]
+    pb = [b * (1 + jitter * rng.uniform(-1, 1)) for _ in range(count)]
+    py = [yc + 30 * jitter * rng.uniform(-1, 1) for _ in range(count)]
+
+    def ease(arr, t):
+        u = t / (2 * math.pi)
+        i = int(u)
+        f = u - i
+        f = f * f * (3 - 2 * f)
+        return arr[i] * (1 - f) + arr[i + 1] * f
+
+    out = []
+    t, x, dt = 0.0, x0, 0.1
+    while (x1 - x) * sgn > 0:
+        ca, cb, cy = ease(pa, t), ease(pb, t), ease(py, t)
+        out.append((x - sgn * ca * math.sin(t), cy + (cb if up else -cb) * math.cos(t)))
+        x += sgn * v * dt
+        t += dt
+    return out
+
+
+def _pieces(rng):
+    """The pen's path as pieces: ('curve', control points) or ('line', a, b)."""
+    a, b, v, j = 55.0, 58.0, 15.0, 0.25
+    start = (FIRST[0][0] + START_HALF_WIDTH, 525.0)
+    return [
+        ('curve', [start, (257.5, 500), (254, 470)] + _loops(240, 80, 430, rng, a, b, v, False, j)
+         + [(50, 340)] + _loops(65, 540, 300, rng, a, b, v, True, j)
+         + [(560, 215)] + _loops(540, 75, 175, rng, a, b, v, False, j)
+         + [(45, 90), (120, 70), (200, 68)]),
+        ('line', (200, 68), (480, 72)),
+        ('curve', [(480, 72), (530, 80), (558, 110), (566, 180)]),
+        ('line', (566, 180), (560, 440)),
+        ('curve', [(560, 440), (552, 480), (520, 502), (450, 500), (350, 494), (260, 486),
+                   (215, 472), (205, 450), (225, 452), (300, 470), (400, 478), (440, 470)]),
+    ]
+
+
+def _centre_line(rng):
+    """Dense pen path with a flag per point: True where a joint may sit."""
+    pts, joint = [], []
+    for piece in _pieces(rng):
+        if piece[0] == 'curve':
+            dense = resample(catmull_rom(piece[1], False, 16), False, 0.25)
+            if pts:
+                dense = dense[1:]
+            pts += dense
+            joint += [True] * len(dense)
+        else:
+            pts.append(piece[2])
+            joint.append(True)
+            # the point before (the line's start) keeps its joint; nothing between
+    return pts, joint
+
+
+def _joints(pts, spacing):
+    """Joint positions along the dense path: every `spacing` px on curves,
+    and at both ends of every straight stroke (segments longer than 5 px)."""
+    out = [0]
+    run = 0.0
+    for i in range(1, len(pts)):
+        seg = math.dist(pts[i - 1], pts[i])
+        if seg > 5.0:
+            if out[-1] != i - 1:
+                out.append(i - 1)
+            out.append(i)
+            run = 0.0
+            continue
+        run += seg
+        if run >= spacing:
+            out.append(i)
+            run = 0.0
+    if out[-1] != len(pts) - 1:
+        out.append(len(pts) - 1)
+    return out
+
+
+def _tangent(pts, i):
+    a = pts[max(i - 1, 0)]
+    b = pts[min(i + 1, len(pts) - 1)]
+    if i > 0 and i + 1 < len(pts):
+        # bisect the two pieces meeting here, whatever their lengths
+        d1 = (pts[i][0] - a[0], pts[i][1] - a[1])
+        d2 = (b[0] - pts[i][0], b[1] - pts[i][1])
+        l1, l2 = math.hypot(*d1) or 1.0, math.hypot(*d2) or 1.0
+        dx, dy = d1[0] / l1 + d2[0] / l2, d1[1] / l1 + d2[1] / l2
+    else:
+        dx, dy = b[0] - a[0], b[1] - a[1]
+    d = math.hypot(dx, dy) or 1.0
+    return dx / d, dy / d
+
+
+class _Knots:
+    """Writes the knot of points at each joint: a zigzag a few hundredths of
+    a pixel long along the edge, a few ten-thousandths across it."""
+
+    ALONG = 0.045       # px either side of the joint, so a knot stays under 0.1 px
+    ACROSS = 3e-4       # px
+
+    def __init__(self, rng):
+        self.rng = rng
+        self.out = []
+
+    def _emit(self, p):
+        self.out.append(p)
+
+    def knot(self, base, tangent, size, spikes, repeats):
+        rng = self.rng
+        tx, ty = tangent
+        nx, ny = -ty, tx
+
+        def at(a, b):
+            return (f32(base[0] + a * tx + b * nx), f32(base[1] + a * ty + b * ny))
+
+        pts = [at(0.0, 0.0)]
+        a = 0.0
+        sign = 1 if rng.random() < 0.5 else -1
+        long_move = True
+        while len(pts) < size:
+            left = size - len(pts)
+            if spikes and len(pts) >= 2 and pts[-1] != pts[-2] and (
+                    rng.random() < 0.25 or left <= spikes + repeats):
+                pts.append(pts[-2])
+                spikes -= 1
+                long_move = not long_move
+                continue
+            if repeats and rng.random() < 0.2 or (repeats and left <= repeats):
+                pts.append(pts[-1])
+                repeats -= 1
+                continue
+            for _ in range(50):
+                if long_move:
+                    step = rng.uniform(0.01, 0.07)
+                else:
+                    step = rng.uniform(0.0005, 0.0095)
+                na = a + sign * step
+                if abs(na) > self.ALONG:
+                    na = a - sign * step
+                q = at(na, rng.uniform(-self.ACROSS, self.ACROSS))
+                if q != pts[-1] and (len(pts) < 2 or q != pts[-2]):
+                    break
+            if long_move:
+                sign = -sign if na * sign > 0 or rng.random() < 0.7 else sign
+            long_move = not long_move
+            a = na
+            pts.append(q)
+        self.out.extend(pts)
+
+
+def _half_width(s):
+    """Wider where the pen came down, easing to the stroke's width in 40 px."""
+    if s >= 40.0:
+        return HALF_WIDTH
+    f = s / 40.0
+    f = f * f * (3 - 2 * f)
+    return START_HALF_WIDTH * (1 - f) + HALF_WIDTH * f
+
+
+def _shift_start(pts, target, sigma):
+    acc = cumulative_length(pts, False)
+    dx, dy = target[0] - pts[0][0], target[1] - pts[0][1]
+    out = []
+    for i, (x, y) in enumerate(pts):
+        w = math.exp(-(acc[i] / sigma) ** 2)
+        out.append((x + dx * w, y + dy * w))
+    out[0] = target
+    return out
+
+
+def build():
+    rng = random.Random(SEED)
+    pts, _ = _centre_line(rng)
+    h = HALF_WIDTH
+    start = pts[0]
+    inner = (BOX[0] + h, BOX[1] - h, BOX[2] + h, BOX[3])
+    pts = match_supports(pts, inner, supports_for_box(BOX_200), h, 25.0)
+    pts = _shift_start(pts, start, 60.0)
+
+    acc = cumulative_length(pts, False)
+    curved = sum(math.dist(pts[i - 1], pts[i]) for i in range(1, len(pts))
+                 if math.dist(pts[i - 1], pts[i]) <= 5.0)
+    joints = _joints(pts, 2 * curved / KNOTS)
+
+    left, right = [], []
+    for i in joints:
+        tx, ty = _tangent(pts, i)
+        hw = _half_width(acc[i])
+        p = pts[i]
+        left.append(((p[0] + ty * hw, p[1] - tx * hw), (tx, ty), acc[i]))
+        right.append(((p[0] - ty * hw, p[1] + tx * hw), (-tx, -ty), acc[i]))
+    # round cap at the far end
+    end = pts[-1]
+    tx, ty = _tangent(pts, len(pts) - 1)
+    cap = []
+    steps = max(2, int(math.pi * h / (2 * curved / KNOTS)))
+    for k in range(1, steps):
+        ang = math.pi * k / steps
+        # from the left side (normal -n) round the front to the right side (+n)
+        c, s = math.cos(ang), math.sin(ang)
+        ox = ty * h * c + tx * h * s
+        oy = -tx * h * c + ty * h * s
+        cap.append(((end[0] + ox, end[1] + oy), (-tx * s + ty * c * 0 - ty * 0, 0.0), acc[-1]))
+    cap = [(p, _cap_tangent(end, p), s) for p, _, s in cap]
+
+    # where the pen came down, the outline is the fixed first vertices on
+    # the left and one long edge back to the cut on the right
+    left = [j for j in left if not (j[2] < 80 and j[0][1] > FIRST[2][1] - 2.0)]
+    right = [j for j in right if not (j[2] < 80 and j[0][1] > FIRST[2][1] - 2.0)]
+    sites = left + cap + right[::-1]
+
+    budget = VERTEX_COUNT - len(FIRST) - 2
+    sizes = [budget // len(sites)] * len(sites)
+    for i in rng.sample(range(len(sites)), budget - sum(sizes)):
+        sizes[i] += 1
+    # spread the sizes out while keeping the sum
+    for _ in range(len(sites)):
+        i, j = rng.randrange(len(sites)), rng.randrange(len(sites))
+        d = rng.randint(0, 5)
+        if sizes[i] - d >= 10 and sizes[j] + d <= 28:
+            sizes[i] -= d
+            sizes[j] += d
+    spikes = [1] * len(sites)
+    for i in rng.sample(range(len(sites)), SPIKES - len(sites)):
+        spikes[i] += 1
+    repeats = [0] * len(sites)
+    for i in rng.sample(range(len(sites)), REPEATS):
+        repeats[i] = 1
+
+    knots = _Knots(rng)
+    for (p, t, _), n, sp, rp in zip(sites, sizes, spikes, repeats):
+        knots.knot(p, t, n, sp, rp)
+    ring = [(f32(x), f32(y)) for x, y in FIRST] + knots.out
+    ring += [(f32(LAST_BUT_ONE[0]), f32(LAST_BUT_ONE[1])), ring[0]]
+    _snap_box(ring)
+    assert len(ring) == VERTEX_COUNT, len(ring)
+    return ring
+
+
+def _cap_tangent(end, p):
+    """Direction of travel round the cap at p: clockwise about the end."""
+    dx, dy = p[0] - end[0], p[1] - end[1]
+    d = math.hypot(dx, dy) or 1.0
+    return (-dy / d, dx / d)
+
+
+def _snap_box(ring):
+    bx0, bx1, by0, by1 = (f32(v) for v in BOX)
+    for axis, target, pick in ((0, bx0, min), (0, bx1, max), (1, by0, min)):
+        i = pick(range(len(ring)), key=lambda i: ring[i][axis])
+        for k, q in enumerate(ring):
+            beyond = q[axis] < target if pick is min else q[axis] > target
+            if beyond or k == i:
+                q = list(q)
+                q[axis] = target
+                ring[k] = tuple(q)
