@@ -12,6 +12,8 @@ pkg-config
 libagg-dev
 libx11-dev
 libfreetype-dev
+libcairo2-dev
+qtbase5-dev
 libgtest-dev
 libgmock-dev
 libbenchmark-dev
