@@ -5,16 +5,22 @@
 // the platform puts the window buffer on screen (linked with
 // --wrap=XPutImage). A blocking wait is an XNextEvent entered with no event
 // queued (--wrap=XNextEvent): a loop that requests every frame as soon as
-// the previous one is shown never waits for an event. On exit it prints
-// one line:
+// the previous one is shown never waits for an event.
+//
+// The moment a frame leaves the suite finished it prints, and flushes,
+//   finished frame <draws so far> seconds <since agg_main was entered>
+// On exit it prints
 //   frames <draws> shows <shows> unshown <draws not shown before the next
 //   draw or the exit> blocking_waits <n> seconds <first draw to exit>
+// and then, for each started slot, the results the overlay shows:
+//   slot <s> elapsed_us <us> run_count <runs> average_ms <%f>
 #include <X11/Xlib.h>
 
 #include <chrono>
 #include <cstdio>
 
 #include "app/benchmark_app.h"
+#include "app/overlay_text.h"
 
 namespace {
 
@@ -25,8 +31,16 @@ struct frame_counts
     long unshown = 0;
     long blocking_waits = 0;
     bool draw_pending = false;
+    bool finished_seen = false;
+    std::chrono::steady_clock::time_point start;
     std::chrono::steady_clock::time_point first_draw;
 };
+
+double seconds_since(std::chrono::steady_clock::time_point t)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t)
+        .count();
+}
 
 frame_counts counts;
 
@@ -42,6 +56,23 @@ public:
         ++counts.draws;
         counts.draw_pending = true;
         benchmark_app::on_draw();
+        if (suite && suite->finished() && !counts.finished_seen) {
+            counts.finished_seen = true;
+            std::printf("finished frame %ld seconds %.3f\n", counts.draws,
+                        seconds_since(counts.start));
+            std::fflush(stdout);
+        }
+    }
+
+    void print_results() const
+    {
+        if (!suite)
+            return;
+        for (int32_t s = 0; s < suite->started_count(); ++s)
+            std::printf("slot %d elapsed_us %d run_count %d average_ms %f\n",
+                        s, suite->slot_elapsed_us(s), suite->slot_run_count(s),
+                        overlay_average_ms(suite->slot_elapsed_us(s),
+                                           suite->slot_run_count(s)));
     }
 };
 
@@ -71,22 +102,18 @@ int agg_main(int argc, char* argv[]);
 
 int agg_main(int, char*[])
 {
-    int code;
-    {
-        probe_app app;
-        code = app.run_window();
-    }
+    counts.start = std::chrono::steady_clock::now();
+    probe_app app;
+    const int code = app.run_window();
     if (counts.draw_pending)
         ++counts.unshown;
     const double seconds =
-        counts.draws == 0
-            ? 0.0
-            : std::chrono::duration<double>(std::chrono::steady_clock::now() -
-                                            counts.first_draw)
-                  .count();
+        counts.draws == 0 ? 0.0 : seconds_since(counts.first_draw);
     std::printf("frames %ld shows %ld unshown %ld blocking_waits %ld "
                 "seconds %.3f\n",
                 counts.draws, counts.shows, counts.unshown,
                 counts.blocking_waits, seconds);
+    // The suite outlives the window: the destructor runs after this.
+    app.print_results();
     return code;
 }

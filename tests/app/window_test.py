@@ -1,9 +1,13 @@
 #!/usr/bin/env python3
 """Runs the window program on a private Xvfb server and checks what a
-person and a window manager see: title, size, pixels, frames, close.
+person and a window manager see: title, size, pixels, frames, results,
+close.
 
-usage: window_test.py --app APP --probe PROBE --tool TOOL CASE
+usage: window_test.py --app APP --probe PROBE --tool TOOL --expect EXPECT
+                      [--out-dir DIR] CASE
 Each case starts its own server on a free display and always stops it.
+What the window must show is computed by EXPECT (window_expect), which
+replays the run without a window; screenshots reach it as PPM files.
 """
 import argparse
 import os
@@ -14,10 +18,17 @@ import signal
 import struct
 import subprocess
 import sys
+import tempfile
 import time
+import zlib
 
 TITLE = "AGG Performance Test"
 STEP_TIMEOUT = 15.0  # seconds for any one thing to happen
+SUITE_TIMEOUT = 540.0  # seconds for the whole suite to finish
+IMAGE_SIZE = (640, 480)
+TEST_COUNT = 6
+RUNS_PER_TEST = 201
+BASELINES = [15 + 16 * s for s in range(TEST_COUNT)]
 
 
 class Failure(Exception):
@@ -98,16 +109,41 @@ class program:
     def __init__(self, path, env):
         self.proc = subprocess.Popen([path], env=env, stdout=subprocess.PIPE,
                                      stderr=subprocess.PIPE)
+        self.early_output = b""
 
     def __enter__(self):
         return self
+
+    def read_line(self, pattern, timeout):
+        """Waits for a line of stdout matching pattern; its match."""
+        deadline = time.monotonic() + timeout
+        fd = self.proc.stdout.fileno()
+        while True:
+            for line in self.early_output.decode().splitlines(keepends=True):
+                m = re.match(pattern, line)
+                if m and line.endswith("\n"):
+                    return m
+            left = deadline - time.monotonic()
+            check(left > 0, "no line %r within %.0f s" % (pattern, timeout))
+            ready, _, _ = select.select([fd], [], [], left)
+            if ready:
+                chunk = os.read(fd, 4096)
+                check(chunk, "program ended before printing %r" % pattern)
+                self.early_output += chunk
+
+    def pause(self):
+        self.proc.send_signal(signal.SIGSTOP)
+
+    def resume(self):
+        self.proc.send_signal(signal.SIGCONT)
 
     def wait(self, timeout=STEP_TIMEOUT):
         try:
             out, err = self.proc.communicate(timeout=timeout)
         except subprocess.TimeoutExpired:
             raise Failure("program still running %.0f s after close" % timeout)
-        return self.proc.returncode, out.decode(), err.decode()
+        return (self.proc.returncode, (self.early_output + out).decode(),
+                err.decode())
 
     def __exit__(self, *exc):
         if self.proc.poll() is None:
@@ -158,10 +194,67 @@ def tool(args, env, *rest):
     r = subprocess.run([args.tool] + [str(x) for x in rest], env=env,
                        capture_output=True, text=True, timeout=STEP_TIMEOUT)
     check(r.returncode == 0, "x_window_tool %s failed: %s" % (rest, r.stderr))
+    return r.stdout
+
+
+def freeze_at_first_frame(args, env, app):
+    """Stops the program as soon as its window shows a frame; the window."""
+    out = tool(args, env, "freeze", app.proc.pid, TITLE)
+    return int(out.strip(), 16)
+
+
+class screenshot:
+    """A window's client area as 8-bit RGB triples, row 0 on top."""
+
+    def __init__(self, width, height, rgb):
+        self.width, self.height, self.rgb = width, height, rgb
+
+    def pixel(self, x, y):
+        i = 3 * (y * self.width + x)
+        return tuple(self.rgb[i:i + 3])
+
+    def rows(self):
+        for y in range(self.height):
+            i = 3 * self.width * y
+            row = self.rgb[i:i + 3 * self.width]
+            yield y, zip(row[0::3], row[1::3], row[2::3])
+
+    def red_rows(self):
+        """Rows holding overlay text: red ink, over a grey or white image."""
+        return sorted(y for y, row in self.rows()
+                      if any(r >= g + 64 and g == b for r, g, b in row))
+
+    def dark_pixels(self):
+        """Grey or black pixels: what the black polygons leave."""
+        return sum(1 for _, row in self.rows()
+                   for r, g, b in row if r == g == b < 255)
+
+    def first_non_white(self, x0, y0, x1, y1):
+        for y in range(y0, y1):
+            for x in range(x0, x1):
+                if self.pixel(x, y) != (255, 255, 255):
+                    return (x, y, self.pixel(x, y))
+        return None
+
+    def ppm(self):
+        return b"P6\n%d %d\n255\n" % (self.width, self.height) + bytes(self.rgb)
+
+    def png(self):
+        def chunk(kind, data):
+            body = kind + data
+            return (struct.pack(">I", len(data)) + body +
+                    struct.pack(">I", zlib.crc32(body) & 0xffffffff))
+        stride = 3 * self.width
+        raw = b"".join(b"\0" + bytes(self.rgb[y * stride:(y + 1) * stride])
+                       for y in range(self.height))
+        return (b"\x89PNG\r\n\x1a\n" +
+                chunk(b"IHDR", struct.pack(">IIBBBBB", self.width,
+                                           self.height, 8, 2, 0, 0, 0)) +
+                chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
 def read_window(env, window):
-    """The window's pixels via xwd: (width, height, pixel(x, y) -> rgb)."""
+    """The window's pixels via xwd."""
     data = subprocess.run(["xwd", "-id", hex(window), "-silent"], env=env,
                           capture_output=True, timeout=STEP_TIMEOUT,
                           check=True).stdout
@@ -171,28 +264,64 @@ def read_window(env, window):
      ncolors) = struct.unpack(">20I", data[:80])
     check(bits_per_pixel == 32, "xwd: %d bits per pixel" % bits_per_pixel)
     base = header_size + 12 * ncolors
-    order = "<" if byte_order == 0 else ">"
 
-    def shift(mask):
-        return (mask & -mask).bit_length() - 1
+    def byte_index(mask):
+        shift = (mask & -mask).bit_length() - 1
+        check(mask >> shift == 0xff and shift % 8 == 0,
+              "xwd: channel mask %#x" % mask)
+        return shift // 8 if byte_order == 0 else 3 - shift // 8
 
-    shifts = [(m, shift(m)) for m in (red_mask, green_mask, blue_mask)]
+    channels = [byte_index(m) for m in (red_mask, green_mask, blue_mask)]
+    rgb = bytearray(3 * width * height)
+    for y in range(height):
+        row = data[base + y * bytes_per_line:base + y * bytes_per_line + 4 * width]
+        out = 3 * width * y
+        for c, index in enumerate(channels):
+            rgb[out + c:out + 3 * width:3] = row[index::4]
+    return screenshot(width, height, rgb)
 
-    def pixel(x, y):
-        (v,) = struct.unpack_from(order + "I", data, base + y * bytes_per_line + 4 * x)
-        return tuple((v & m) >> s for m, s in shifts)
 
-    return width, height, pixel
+def expect(args, shot, *rest):
+    """Runs window_expect on the screenshot; (exit code, its report)."""
+    with tempfile.NamedTemporaryFile(suffix=".ppm") as f:
+        f.write(shot.ppm())
+        f.flush()
+        r = subprocess.run([args.expect, rest[0], f.name] +
+                           [str(x) for x in rest[1:]],
+                           capture_output=True, text=True, timeout=120)
+    check(r.returncode in (0, 1), "window_expect failed: %s" % r.stderr)
+    return r.returncode, r.stdout.strip()
 
 
-def expect_white(env, window, width, height):
-    w, h, pixel = read_window(env, window)
-    check((w, h) == (width, height), "xwd image %dx%d" % (w, h))
-    for y in range(h):
-        for x in range(w):
-            p = pixel(x, y)
-            check(p == (255, 255, 255),
-                  "pixel (%d, %d) of %dx%d is %s, not white" % (x, y, w, h, p))
+def frame_of_run(args, shot, verbose=False):
+    """The frame of the run that the screenshot shows, as (step, lines,
+    finished); Failure with window_expect's report when none does."""
+    code, report = expect(args, shot, "frame")
+    check(code == 0, "%dx%d window: %s" % (shot.width, shot.height, report))
+    m = re.search(r"^step (\d+) lines (\d+) finished ([01])$", report, re.M)
+    check(m, "window_expect said %r" % report)
+    if verbose:
+        print(report)
+    return int(m.group(1)), int(m.group(2)), m.group(3) == "1"
+
+
+def shown_frame(args, env, app, window, size):
+    """Lets the program run until its window shows a frame of the run at
+    the given size, then stops it there; the screenshot and the frame."""
+    deadline = time.monotonic() + STEP_TIMEOUT
+    while True:
+        app.resume()
+        time.sleep(0.02)
+        app.pause()
+        shot = read_window(env, window)
+        try:
+            check((shot.width, shot.height) == size,
+                  "xwd image %dx%d" % (shot.width, shot.height))
+            return shot, frame_of_run(args, shot)
+        except Failure:
+            # The first frames after a resize are still on their way.
+            if time.monotonic() > deadline:
+                raise
 
 
 def close_and_expect_exit_0(args, env, app, window):
@@ -202,36 +331,115 @@ def close_and_expect_exit_0(args, env, app, window):
     return out
 
 
-def case_window(args):
-    """Title, 640 x 480 client area, white once frames have been drawn."""
+def save_png(args, shot, name):
+    """Keeps a screenshot in the output folder, for a person to look at."""
+    if args.out_dir:
+        with open(os.path.join(args.out_dir, name), "wb") as f:
+            f.write(shot.png())
+
+
+def check_lines_at(rows, baselines, what):
+    """Red ink just above each baseline, and none below the last line."""
+    for b in baselines:
+        check(any(b - 8 <= y <= b for y in rows),
+              "%s: no red text just above baseline %d (red rows %s)"
+              % (what, b, rows))
+    limit = baselines[-1] + 5
+    check(all(y <= limit for y in rows),
+          "%s: red below row %d: rows %s" % (what, limit,
+                                             [y for y in rows if y > limit]))
+
+
+def case_start(args):
+    """Title and size; the first frames show polygon 1 in black and one
+    line of results; closing exits 0 without output. The screenshot is
+    kept as start_window.png in the output folder."""
     with xvfb() as x, program(args.app, x.env) as app:
-        window, w, h = wait_for_window(x.env, app)
-        check((w, h) == (640, 480), "client area %dx%d" % (w, h))
-        time.sleep(0.5)
-        expect_white(x.env, window, 640, 480)
-        close_and_expect_exit_0(args, x.env, app, window)
+        window = freeze_at_first_frame(args, x.env, app)
+        info = window_info(x.env)
+        check(info and info[0] == window, "window %s, xwininfo %s"
+              % (hex(window), info))
+        check(info[1:] == IMAGE_SIZE, "client area %dx%d" % info[1:])
+        shot = read_window(x.env, window)
+        app.resume()
+        save_png(args, shot, "start_window.png")
+        step, lines, _ = frame_of_run(args, shot, verbose=True)
+        check(lines == 1, "frame %d shows %d lines, not 1" % (step, lines))
+        check(shot.dark_pixels() > 1000, "only %d dark pixels"
+              % shot.dark_pixels())
+        check_lines_at(shot.red_rows(), BASELINES[:1], "first frame")
+        out = close_and_expect_exit_0(args, x.env, app, window)
+        check(out == "", "stdout: %r" % out)
 
 
 def case_resize(args):
-    """Areas beyond the image are white; a small window keeps running."""
+    """A larger window shows the image top-left and white beyond it; a
+    smaller one shows the image's top-left part while the run goes on."""
     with xvfb() as x, program(args.app, x.env) as app:
-        window, _, _ = wait_for_window(x.env, app)
-        for size in ((800, 600), (320, 240)):
-            tool(args, x.env, "resize", window, *size)
-            wait_for_window(x.env, app, size)
-            time.sleep(0.5)
-            check(app.proc.poll() is None, "exited after resize to %s" % (size,))
-            expect_white(x.env, window, *size)
+        window = freeze_at_first_frame(args, x.env, app)
+        tool(args, x.env, "resize", window, 800, 600)
+        shot, (step, _, finished) = shown_frame(args, x.env, app, window,
+                                                (800, 600))
+        print("800x600: frame %d" % step)
+        check(not finished, "the run had finished before the first frame "
+              "at 800x600 was seen")
+        check(shot.dark_pixels() > 0, "no polygon pixels at 800x600")
+        for area in ((640, 0, 800, 600), (0, 480, 640, 600)):
+            stray = shot.first_non_white(*area)
+            check(stray is None, "800x600: pixel %s beyond the image" % (stray,))
+
+        tool(args, x.env, "resize", window, 320, 240)
+        _, (first, _, finished) = shown_frame(args, x.env, app, window,
+                                              (320, 240))
+        check(not finished, "the run had finished before the first frame "
+              "at 320x240 was seen")
+        app.resume()
+        time.sleep(0.3)
+        app.pause()
+        _, (later, _, _) = frame_of_run_now(args, x.env, window)
+        print("320x240: frames %d then %d" % (first, later))
+        check(later > first, "at 320x240 the run stood still at frame %d"
+              % first)
+        app.resume()
         close_and_expect_exit_0(args, x.env, app, window)
 
 
-def case_close(args):
-    """WM_DELETE_WINDOW ends the program with code 0 and no output."""
-    with xvfb() as x, program(args.app, x.env) as app:
+def frame_of_run_now(args, env, window):
+    shot = read_window(env, window)
+    return shot, frame_of_run(args, shot)
+
+
+def case_finished(args):
+    """After the last test: a white image under six complete lines whose
+    averages are the suite's results; the figures are printed and the
+    screenshot is kept as finished_window.png in the output folder."""
+    with xvfb() as x, program(args.probe, x.env) as app:
         window, _, _ = wait_for_window(x.env, app)
-        time.sleep(0.3)
+        done = app.read_line(r"finished frame (\d+) seconds ([0-9.]+)$",
+                             SUITE_TIMEOUT)
+        # Frames keep coming; every one after this shows the same results.
+        time.sleep(0.2)
+        shot = read_window(x.env, window)
         out = close_and_expect_exit_0(args, x.env, app, window)
-        check(out == "", "stdout: %r" % out)
+    slots = [tuple(int(v) for v in m.groups()[:3]) + (m.group(4),)
+             for m in re.finditer(r"^slot (\d+) elapsed_us (-?\d+) run_count "
+                                  r"(-?\d+) average_ms (\S+)$", out, re.M)]
+    check([s[0] for s in slots] == list(range(TEST_COUNT)),
+          "probe results %r" % out)
+    check(all(s[2] == RUNS_PER_TEST for s in slots),
+          "run counts %s" % [s[2] for s in slots])
+    save_png(args, shot, "finished_window.png")
+    check((shot.width, shot.height) == IMAGE_SIZE,
+          "xwd image %dx%d" % (shot.width, shot.height))
+    check(shot.dark_pixels() == 0, "%d dark pixels in the finished window"
+          % shot.dark_pixels())
+    check_lines_at(shot.red_rows(), BASELINES, "finished window")
+    results = [v for s in slots for v in s[1:3]]
+    code, report = expect(args, shot, "finished", *results)
+    check(code == 0, report)
+    print("finished after %s frames, %s s from start" % done.groups())
+    for s, _, _, average in slots:
+        print("slot %d average %s ms" % (s, average))
 
 
 def unused_display():
@@ -262,8 +470,8 @@ def run_probe(args, seconds, resize_to=None):
             wait_for_window(x.env, app, resize_to)
             time.sleep(seconds)
         out = close_and_expect_exit_0(args, x.env, app, window)
-    m = re.match(r"frames (\d+) shows (\d+) unshown (\d+) blocking_waits (\d+) "
-                 r"seconds ([0-9.]+)$", out.strip())
+    m = re.search(r"^frames (\d+) shows (\d+) unshown (\d+) blocking_waits "
+                  r"(\d+) seconds ([0-9.]+)$", out, re.M)
     check(m, "probe output %r" % out)
     frames, shows, unshown, waits = (int(m.group(i)) for i in range(1, 5))
     return frames, shows, unshown, waits, float(m.group(5))
@@ -283,16 +491,16 @@ def case_frame_loop(args):
 
 
 def case_fps(args):
-    """Not a test: frames per second of the empty loop, for the record."""
+    """Not a test: frames per second, for the record."""
     frames, shows, _, _, seconds = run_probe(args, args.seconds)
     print("%d frames in %.3f s: %.1f frames per second"
           % (frames, seconds, frames / seconds))
 
 
 CASES = {
-    "window": case_window,
+    "start": case_start,
     "resize": case_resize,
-    "close": case_close,
+    "finished": case_finished,
     "no_display": case_no_display,
     "frame_loop": case_frame_loop,
     "fps": case_fps,
@@ -304,6 +512,8 @@ def main():
     parser.add_argument("--app", required=True)
     parser.add_argument("--probe")
     parser.add_argument("--tool")
+    parser.add_argument("--expect")
+    parser.add_argument("--out-dir")
     parser.add_argument("--seconds", type=float, default=10.0)
     parser.add_argument("case", choices=sorted(CASES))
     args = parser.parse_args()
