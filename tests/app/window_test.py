@@ -396,17 +396,12 @@ def case_resize(args):
         app.resume()
         time.sleep(0.3)
         app.pause()
-        _, (later, _, _) = frame_of_run_now(args, x.env, window)
+        later, _, _ = frame_of_run(args, read_window(x.env, window))
         print("320x240: frames %d then %d" % (first, later))
         check(later > first, "at 320x240 the run stood still at frame %d"
               % first)
         app.resume()
         close_and_expect_exit_0(args, x.env, app, window)
-
-
-def frame_of_run_now(args, env, window):
-    shot = read_window(env, window)
-    return shot, frame_of_run(args, shot)
 
 
 def case_finished(args):
@@ -428,6 +423,10 @@ def case_finished(args):
           "probe results %r" % out)
     check(all(s[2] == RUNS_PER_TEST for s in slots),
           "run counts %s" % [s[2] for s in slots])
+    # One run per frame, and the frame after the last run finds the suite
+    # finished.
+    check(int(done.group(1)) == TEST_COUNT * RUNS_PER_TEST + 1,
+          "finished at frame %s" % done.group(1))
     save_png(args, shot, "finished_window.png")
     check((shot.width, shot.height) == IMAGE_SIZE,
           "xwd image %dx%d" % (shot.width, shot.height))
