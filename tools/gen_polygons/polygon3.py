@@ -24,7 +24,7 @@ BOX = (26.617592, 576.3926, 55.440834, 525.0)
 BOX_200 = (34.4, 580.0, 73.1, 595.3)
 FIRST = [(250.51938, 525.0), (249.50748, 510.10995), (246.77786, 479.66205)]
 LAST_BUT_ONE = (267.869, 525.0)
-HALF_WIDTH = 7.0
+HALF_WIDTH = 7.5
 START_HALF_WIDTH = (LAST_BUT_ONE[0] - FIRST[0][0]) / 2
 
 SPIKES = 6080
@@ -60,37 +60,108 @@ def _loops(x0, x1, yc, rng, a, b, v, up, jitter):
 
 
 def _pieces(rng):
-    """The pen's path as pieces: ('curve', control points) or ('line', a, b)."""
-    a, b, v, j = 55.0, 58.0, 15.0, 0.25
+    """The pen's path as pieces: ('curve', control points), ('line', a, b),
+    or ('back', length, gap, radius): turn round on a hairpin of the given
+    radius and run back along the last `length` px, `gap` px to the side."""
+    a, b, v, j = ROW_LOOP
     start = (FIRST[0][0] + START_HALF_WIDTH, 525.0)
     return [
-        ('curve', [start, (257.5, 500), (254, 470)] + _loops(240, 80, 430, rng, a, b, v, False, j)
-         + [(50, 340)] + _loops(65, 540, 300, rng, a, b, v, True, j)
-         + [(560, 215)] + _loops(540, 75, 175, rng, a, b, v, False, j)
-         + [(45, 90), (120, 70), (200, 68)]),
+        ('curve', [start, (257.5, 500), (254, 470), (246, 430)] + _loops(240, 75, ROW_Y[0], rng, a, b, v, False, j)[12:]
+         + [(45, ROW_Y[1] + 45)] + _loops(60, 545, ROW_Y[1], rng, a, b, v, True, j)
+         + [(562, ROW_Y[2] + 45)] + _loops(540, 70, ROW_Y[2], rng, a, b, v, False, j)
+         + [(42, 95), (120, 70), (200, 68)]),
         ('line', (200, 68), (480, 72)),
         ('curve', [(480, 72), (530, 80), (558, 110), (566, 180)]),
-        ('line', (566, 180), (560, 440)),
-        ('curve', [(560, 440), (552, 480), (520, 502), (450, 500), (350, 494), (260, 486),
-                   (215, 472), (205, 450), (225, 452), (300, 470), (400, 478), (440, 470)]),
+        ('line', (566, 180), (562, 400)),
+        ('curve', [(562, 400)] + BOTTOM),
+        ('back', BACK_LENGTH, BACK_GAP, BACK_RADIUS),
     ]
 
 
+ROW_LOOP = (58.0, 61.5, 15.0, 0.25)     # loop half-width, half-height, advance per radian, wander
+ROW_Y = (424, 300, 175)
+BOTTOM = [(556, 445), (525, 483), (475, 473), (458, 437), (480, 415), (510, 436), (500, 467),
+          (440, 469), (360, 465), (305, 461), (278, 437), (290, 418), (318, 432), (312, 457),
+          (270, 469), (225, 463)]
+BACK_LENGTH = 380.0
+BACK_GAP = 3.0
+BACK_RADIUS = 12.0
+
+
+def _run_back(pts, length, gap, radius):
+    """The pen turns round and runs back along the last `length` px of pts,
+    drifting from 2 * radius to `gap` px to its left-hand side (screen)."""
+    acc = cumulative_length(pts, False)
+    total = acc[-1]
+    i0 = next(i for i in range(len(pts)) if acc[i] >= total - length)
+    tail = pts[i0:]
+    tan = [_tangent(tail, i) for i in range(len(tail))]
+    end = tail[-1]
+    tx, ty = tan[-1]
+    # left-hand normal of the pen's direction at the end
+    lx, ly = ty, -tx
+    out = []
+    steps = 40
+    for k in range(1, steps):
+        ang = math.pi * k / steps
+        c, s_ = math.cos(ang), math.sin(ang)
+        out.append((end[0] + radius * (lx * (1 - c) + tx * s_), end[1] + radius * (ly * (1 - c) + ty * s_)))
+    tacc = cumulative_length(tail, False)
+    for i in range(len(tail) - 1, -1, -1):
+        back = tacc[-1] - tacc[i]
+        f = min(1.0, back / 60.0)
+        f = f * f * (3 - 2 * f)
+        off = 2 * radius * (1 - f) + gap * f
+        x, y = tail[i]
+        nx, ny = tan[i][1], -tan[i][0]
+        out.append((x + nx * off, y + ny * off))
+    return resample(out, False, 0.25)
+
+
 def _centre_line(rng):
-    """Dense pen path with a flag per point: True where a joint may sit."""
-    pts, joint = [], []
+    """Dense pen path, about 0.25 px between points except along straight
+    strokes, which are single segments."""
+    pts = []
     for piece in _pieces(rng):
         if piece[0] == 'curve':
             dense = resample(catmull_rom(piece[1], False, 16), False, 0.25)
-            if pts:
-                dense = dense[1:]
-            pts += dense
-            joint += [True] * len(dense)
-        else:
+            pts += dense[1:] if pts else dense
+        elif piece[0] == 'line':
             pts.append(piece[2])
-            joint.append(True)
-            # the point before (the line's start) keeps its joint; nothing between
-    return pts, joint
+        else:
+            pts += _run_back(pts, *piece[1:])
+    return _ease_sharp_turns(pts)
+
+
+def _ease_sharp_turns(pts, min_radius=12.0, w=8):
+    """Rounds off the few places where the hand-placed path turns tighter
+    than min_radius (where rows meet their links), so the band's inner edge
+    never folds over. Points are 0.25 px apart; w samples is 2 px."""
+    pts = list(pts)
+    for _ in range(200):
+        worst = None
+        for i in range(w, len(pts) - w):
+            a, b, c = pts[i - w], pts[i], pts[i + w]
+            if math.dist(a, b) > 6 or math.dist(b, c) > 6:
+                continue
+            area2 = abs((b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]))
+            if area2 < 1e-12:
+                continue
+            r = math.dist(a, b) * math.dist(b, c) * math.dist(c, a) / (2 * area2)
+            if r < min_radius and (worst is None or r < worst[1]):
+                worst = (i, r)
+        if worst is None:
+            break
+        i = worst[0]
+        lo, hi = max(1, i - 60), min(len(pts) - 1, i + 60)
+        for _ in range(3):
+            seg = pts[lo - 1:hi + 1]
+            if any(math.dist(seg[k], seg[k + 1]) > 6 for k in range(len(seg) - 1)):
+                break
+            pts[lo:hi] = [((seg[k - 1][0] + 2 * seg[k][0] + seg[k + 1][0]) / 4,
+                           (seg[k - 1][1] + 2 * seg[k][1] + seg[k + 1][1]) / 4)
+                          for k in range(1, len(seg) - 1)]
+    return pts
 
 
 def _joints(pts, spacing):
@@ -209,12 +280,12 @@ def _shift_start(pts, target, sigma):
 
 def build():
     rng = random.Random(SEED)
-    pts, _ = _centre_line(rng)
+    pts = _centre_line(rng)
     h = HALF_WIDTH
     start = pts[0]
     inner = (BOX[0] + h, BOX[1] - h, BOX[2] + h, BOX[3])
-    pts = match_supports(pts, inner, supports_for_box(BOX_200), h, 25.0)
-    pts = _shift_start(pts, start, 60.0)
+    pts = match_supports(pts, inner, supports_for_box(BOX_200), h, 60.0)
+    pts = _ease_sharp_turns(_shift_start(pts, start, 60.0))
 
     acc = cumulative_length(pts, False)
     curved = sum(math.dist(pts[i - 1], pts[i]) for i in range(1, len(pts))
@@ -286,10 +357,10 @@ def _cap_tangent(end, p):
 def _snap_box(ring):
     bx0, bx1, by0, by1 = (f32(v) for v in BOX)
     for axis, target, pick in ((0, bx0, min), (0, bx1, max), (1, by0, min)):
-        i = pick(range(len(ring)), key=lambda i: ring[i][axis])
+        extreme = ring[pick(range(len(ring)), key=lambda i: ring[i][axis])]
         for k, q in enumerate(ring):
             beyond = q[axis] < target if pick is min else q[axis] > target
-            if beyond or k == i:
+            if beyond or q == extreme:
                 q = list(q)
                 q[axis] = target
                 ring[k] = tuple(q)
