@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <sstream>
 
@@ -254,6 +256,7 @@ struct winding_case
 {
     const char* name;
     std::vector<ring> rings;
+    bool has_winding_one; // besides 0 (outside) and 2
 };
 
 // Away from the edges every pixel is fully inside one winding region, so its
@@ -263,10 +266,10 @@ struct winding_case
 TEST(agg_filler, rules_differ_exactly_where_winding_is_two)
 {
     const winding_case cases[] = {
-        {"pentagram", {pentagram(50, 45, 40, -90 + 7)}},
-        {"loop wound twice", {twice(regular(40, 50, 45, 30, 3))}},
+        {"pentagram", {pentagram(50, 45, 40, -90 + 7)}, true},
+        {"loop wound twice", {twice(regular(40, 50, 45, 30, 3))}, false},
         {"two overlapping contours", {{{5, 5}, {60, 5}, {60, 60}, {5, 60}},
-                                      {{30.5f, 30.5f}, {95, 30.5f}, {95, 85}, {30.5f, 85}}}},
+                                      {{30.5f, 30.5f}, {95, 30.5f}, {95, 85}, {30.5f, 85}}}, true},
     };
     for (const winding_case& c : cases)
         for (int rule : {0, 1, 2, 255})
@@ -287,9 +290,8 @@ TEST(agg_filler, rules_differ_exactly_where_winding_is_two)
                     ASSERT_EQ(r.image.coverage(x, y), filled ? 255 : 0)
                         << "pixel (" << x << ", " << y << "), winding " << w;
                 }
-            // The fixture must exercise every winding.
-            EXPECT_TRUE(seen[0] > 0 && seen[1] + seen[2] > 0 && seen[2] > 0);
-            if (c.rings.size() == 1 && c.rings[0].size() > 5) { EXPECT_EQ(seen[1], 0); }
+            // The reference winding must see the regions the fixture is for.
+            EXPECT_TRUE(seen[0] > 0 && seen[2] > 0 && (seen[1] > 0) == c.has_winding_one);
         }
 }
 
