@@ -12,44 +12,65 @@ out of the first vertex and back.
 import math
 import random
 
-from .common import catmull_rom, cumulative_length, f32, offset, point_at, resample
+from .common import (catmull_rom, cumulative_length, f32, match_supports, offset, point_at,
+                     resample, supports_for_box)
 
 VERTEX_COUNT = 1317
-HALF_WIDTH = 2.55
+HALF_WIDTH = 2.65
 
 BOX = (3.78125, 414.90625, 2.34375, 120.4375)
 FIRST = [(107.89309, 103.84193), (106.908714, 104.92005), (106.60508, 105.20172)]
 LAST_START = (409.90625, 58.84375)
+BOX_200 = (38.3, 443.1, 33.4, 172.0)   # bounding box 200 runs into a test
+OUTLINE_BUDGET = VERTEX_COUNT - 21      # the 21 returns to the first vertex
+MIN_OUTLINE, MAX_OUTLINE = 23, 97
+BRIDGE_CROSSINGS = 842                  # both ways, over all 21 bridges
+
+
+
+def _ellipse(cx, cy, rx, ry, tilt=0.0, start=-math.pi / 2, count=12):
+    """Control points round an ellipse, clockwise on screen from `start`."""
+    c, s = math.cos(tilt), math.sin(tilt)
+    pts = []
+    for k in range(count):
+        t = start + 2 * math.pi * k / count
+        x, y = rx * math.cos(t), ry * math.sin(t)
+        pts.append((cx + c * x - s * y, cy + s * x + c * y))
+    return pts
+
+
+def _shift(pts, dx, dy=0.0):
+    return [(x + dx, y + dy) for x, y in pts]
+
+
+# Descender of a "g": a teardrop loop hanging from the bowl's lower right.
+def _tail(right, reach):
+    """Descender of a "g": from the bowl's right side at x = right down, and
+    a long flat loop back under the letters to the left, `reach` px wide."""
+    r = right
+    return [(r - 3, 79), (r + 3, 96), (r + 1, 110), (r - 10, 118.5), (r - 0.45 * reach, 120),
+            (r - 0.85 * reach, 117.5), (r - reach, 111), (r - 0.85 * reach, 105.5),
+            (r - 0.45 * reach, 104), (r - 10, 99)]
+
 
 # Centre lines, in image pixels, each a closed centripetal Catmull-Rom loop.
-# Baseline near y 97, x-height top near y 48, ascenders to y 4, descenders to
-# y 118. The first stroke is the "o", the last the stem of the "d".
+# Baseline near y 97, x-height top near y 43, ascenders to y 4, descenders
+# to y 119. The first stroke is the "o", the last the stem of the "d".
 STROKES = [
-    # o, a little low and round, with a curl where it closes at the top;
-    # its outer edge passes the first vertex
-    [(86, 49), (104, 55), (113, 71), (111, 90), (100, 103), (84, 107), (70, 100), (63, 84), (64, 65),
-     (73, 52), (88, 47), (98, 53), (94, 62), (86, 57)],
-    # g: bowl
-    [(30, 46), (48, 49), (56, 61), (53, 80), (42, 93), (27, 97), (15, 90), (9, 75), (8, 59), (16, 49)],
-    # g: stem down to a wide looped descender, back up beside itself
-    [(60, 43), (59, 66), (56, 90), (50, 108), (38, 118), (22, 119), (12, 113), (18, 104), (36, 99),
-     (55, 96), (63, 89), (67, 68), (67, 47)],
-    # second g: bowl
-    [(145, 46), (162, 50), (170, 62), (166, 81), (155, 95), (139, 98), (127, 90), (122, 74), (124, 58), (132, 49)],
-    [(174, 43), (173, 66), (170, 90), (164, 108), (152, 118), (136, 119), (126, 113), (132, 104), (150, 99),
-     (169, 96), (177, 89), (181, 68), (181, 47)],
-    # third g: bowl
-    [(206, 46), (223, 50), (231, 62), (227, 81), (216, 95), (200, 98), (188, 90), (183, 74), (185, 58), (193, 49)],
-    [(235, 43), (234, 66), (231, 90), (225, 108), (213, 118), (197, 119), (187, 113), (193, 104), (211, 99),
-     (230, 96), (238, 89), (242, 68), (242, 47)],
-    # l: tall loop leaning right, crossing into its exit at the baseline
-    [(246, 97), (253, 72), (262, 40), (271, 14), (276, 5), (267, 6), (259, 28), (252, 60), (249, 86), (256, 100), (270, 98)],
-    # e
-    [(277, 82), (298, 76), (314, 64), (315, 51), (305, 45), (289, 50), (278, 66), (276, 86), (285, 99), (304, 101), (324, 92)],
-    # d: bowl
-    [(370, 48), (389, 53), (397, 69), (393, 88), (379, 100), (359, 101), (345, 90), (342, 71), (350, 55)],
-    # d: stem loop ending in a hook
-    [(399, 98), (402, 70), (405, 40), (406, 16), (402, 4), (395, 14), (396, 40), (398, 70), (404, 96), (411, 106), (416, 94)],
+    _ellipse(88, 82, 27.5, 25.5, 0.15),                                      # o
+    _ellipse(31, 70, 27, 26, -0.5),                                          # g: bowl
+    _tail(58, 40),                                                           # g: descender
+    _ellipse(147, 69, 27, 27),                                               # g: bowl
+    _tail(174, 78),                                                      # g: descender
+    _ellipse(206, 69, 27, 27),                                               # g: bowl
+    _tail(233, 78),                                                      # g: descender
+    [(238, 97), (246, 72), (255, 42), (263, 16), (270, 5), (281, 8), (280, 26),   # l
+     (268, 56), (256, 84), (251, 99), (262, 103), (273, 97)],
+    [(275, 80), (299, 74), (317, 62), (319, 48), (308, 41), (290, 46), (276, 63),  # e
+     (272, 85), (281, 99), (302, 103), (324, 94)],
+    _ellipse(356, 70, 29, 28, 0.1),                                          # d: bowl
+    [(381, 96), (386, 70), (390, 40), (393, 16), (393, 4), (403, 4), (407, 18),    # d: stem
+     (406, 42), (401, 70), (399, 94), (407, 108), (417, 100)],
 ]
 
 
@@ -101,24 +122,53 @@ def _deform(outlines, target, fixed, radius):
     outlines[o][i] = target
 
 
+def _bridge_crossings(v0, s, outlines):
+    """Edges of all outlines that the segment v0-s crosses inside both."""
+    def orient(a, b, c):
+        v = (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0])
+        return (v > 0) - (v < 0)
+    n = 0
+    for o in outlines:
+        m = len(o)
+        for k in range(m):
+            a, b = o[k], o[(k + 1) % m]
+            if orient(v0, s, a) * orient(v0, s, b) < 0 and orient(a, b, v0) * orient(a, b, s) < 0:
+                n += 1
+    return n
+
+
 def build():
     rng = random.Random(1317)
+    centres = [resample(catmull_rom(ctrl, True), True, 0.25) for ctrl in STROKES]
+    # bend the word gently where it meets the turned box of run 200
+    flat = [p for c in centres for p in c]
+    h = HALF_WIDTH
+    inner = (BOX[0] + h, BOX[1] - h, BOX[2] + h, BOX[3] - h)
+    flat = match_supports(flat, inner, supports_for_box(BOX_200), h, 12.0)
+    k = 0
+    for i, c in enumerate(centres):
+        centres[i] = flat[k:k + len(c)]
+        k += len(c)
+
     strokes = []
-    for ctrl in STROKES:
-        centre = resample(catmull_rom(ctrl, True), True, 0.25)
-        left = offset(centre, True, -HALF_WIDTH)
-        right = offset(centre, True, HALF_WIDTH)
+    for centre in centres:
+        left = offset(centre, True, -h)
+        right = offset(centre, True, h)
         strokes.append((left, right[::-1]))
 
-    lengths = [cumulative_length(o, True)[-1] for s in strokes for o in s]
+    lengths = [cumulative_length(o, True)[-1] for s_ in strokes for o in s_]
+    budget = OUTLINE_BUDGET
     total_len = sum(lengths)
-    budget = 1296
-    counts = [max(23, min(97, int(round(budget * l / total_len)))) for l in lengths]
+    counts = [int(round(budget * l / total_len)) for l in lengths]
+    # the shortest outline gets the fewest vertices, the longest the most
+    counts[lengths.index(min(lengths))] = MIN_OUTLINE
+    counts[lengths.index(max(lengths))] = MAX_OUTLINE
+    free = [i for i in range(len(counts)) if counts[i] not in (MIN_OUTLINE, MAX_OUTLINE)]
     k = 0
     while sum(counts) != budget:
-        i = k % len(counts)
+        i = free[k % len(free)]
         step = 1 if sum(counts) < budget else -1
-        if 23 <= counts[i] + step <= 97:
+        if MIN_OUTLINE < counts[i] + step < MAX_OUTLINE:
             counts[i] += step
         k += 1
 
@@ -159,16 +209,24 @@ def build():
     outlines[-1] = ol[il:] + ol[:il]
     _deform(outlines[-2:], LAST_START, (1, 0), 6.0)
 
-    # other outlines start at the vertex farthest from the first vertex
-    for o in range(1, len(outlines) - 1):
-        pts = outlines[o]
-        i = max(range(len(pts)), key=lambda i: math.dist(pts[i], FIRST[0]))
-        outlines[o] = pts[i:] + pts[:i]
-
     outlines = [[(f32(x), f32(y)) for x, y in o] for o in outlines]
     _snap_box(outlines)
 
+    # Every other outline starts where the bridge out to it crosses about
+    # BRIDGE_CROSSINGS / 21 edges on the way.
     v0 = outlines[0][0]
+    options = []
+    for o in range(1, len(outlines) - 1):
+        pts = outlines[o]
+        cands = range(len(pts))
+        options.append([(_bridge_crossings(v0, pts[i], outlines), i) for i in cands])
+    fixed = _bridge_crossings(v0, outlines[-1][0], outlines)
+    want = BRIDGE_CROSSINGS / 2 - fixed
+    pick = [min(opt, key=lambda ci: abs(ci[0] - want / len(options))) for opt in options]
+    for o, (_, i) in enumerate(pick, 1):
+        pts = outlines[o]
+        outlines[o] = pts[i:] + pts[:i]
+
     ring = outlines[0] + [v0]
     for o in outlines[1:]:
         ring += o + [o[0], v0]
