@@ -1,0 +1,50 @@
+#include "fillers/freetype/freetype_shape_builder.h"
+
+#include <cmath>
+#include <new>
+
+#include "fillers/freetype/freetype_polygon_path.h"
+#include "fillers/freetype/freetype_solid_paint.h"
+
+path_handle* freetype_shape_builder::create_path(const polygon_f& polygon)
+{
+    int64_t points = 0;
+    int32_t contours = 0;
+    for (int32_t c = 0; c < polygon.contour_count; ++c) {
+        if (polygon.vertex_counts[c] > 0) {
+            points += polygon.vertex_counts[c];
+            ++contours;
+        }
+    }
+    if (points > INT32_MAX) return nullptr;
+
+    freetype_polygon_path* path = new (std::nothrow) freetype_polygon_path;
+    if (!path) return nullptr;
+    path->points = new (std::nothrow) FT_Vector[points > 0 ? points : 1];
+    path->contour_ends = new (std::nothrow) int32_t[contours > 0 ? contours : 1];
+    if (!path->points || !path->contour_ends ||
+        !owner->reserve(int32_t(points), contours)) {
+        delete path;
+        return nullptr;
+    }
+
+    int32_t at = 0;
+    for (int32_t c = 0; c < polygon.contour_count; ++c) {
+        const point_f* p = polygon.contours[c];
+        const int32_t n = polygon.vertex_counts[c];
+        if (n <= 0) continue;
+        for (int32_t j = 0; j < n; ++j) {
+            path->points[at].x = FT_Pos(std::lround(double(p[j].x) * 64.0));
+            path->points[at].y = FT_Pos(std::lround(double(p[j].y) * 64.0));
+            ++at;
+        }
+        path->contour_ends[path->contour_count++] = at - 1;
+    }
+    path->point_count = at;
+    return path;
+}
+
+paint_handle* freetype_shape_builder::create_paint(argb_color color)
+{
+    return new (std::nothrow) freetype_solid_paint(color);
+}

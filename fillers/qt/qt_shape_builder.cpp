@@ -1,0 +1,47 @@
+#include "fillers/qt/qt_shape_builder.h"
+
+#include <new>
+
+#include "fillers/qt/qt_polygon_path.h"
+#include "fillers/qt/qt_solid_paint.h"
+
+path_handle* qt_shape_builder::create_path(const polygon_f& polygon)
+{
+    qt_polygon_path* path = nullptr;
+    try {
+        path = new (std::nothrow) qt_polygon_path;
+        if (!path) return nullptr;
+        int64_t elements = 0;
+        for (int32_t c = 0; c < polygon.contour_count; ++c)
+            if (polygon.vertex_counts[c] > 0)
+                elements += int64_t(polygon.vertex_counts[c]) + 1;
+        if (elements > INT32_MAX) {
+            delete path;
+            return nullptr;
+        }
+        path->path.reserve(int(elements));
+        for (int32_t c = 0; c < polygon.contour_count; ++c) {
+            const point_f* p = polygon.contours[c];
+            const int32_t n = polygon.vertex_counts[c];
+            if (n <= 0) continue;
+            path->path.moveTo(p[0].x, p[0].y);
+            for (int32_t j = 1; j < n; ++j) path->path.lineTo(p[j].x, p[j].y);
+            path->path.closeSubpath();
+        }
+        return path;
+    } catch (...) {
+        delete path;
+        return nullptr;
+    }
+}
+
+paint_handle* qt_shape_builder::create_paint(argb_color color)
+{
+    try {
+        return new (std::nothrow) qt_solid_paint(
+            QColor(int((color >> 16) & 255), int((color >> 8) & 255),
+                   int(color & 255)));
+    } catch (...) {
+        return nullptr;
+    }
+}
