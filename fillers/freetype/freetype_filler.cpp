@@ -243,8 +243,10 @@ bool freetype_filler::build_band(int32_t row_begin, int32_t row_end)
             n_out += n;
             if (!end_contour()) return false;
         } else {
-            // Walk once round from the edge after a dropped one, so no chain
-            // of kept edges is cut at the contour's first point.
+            // Walk once round from the edge after a dropped one: chains come
+            // out whole (cutting one would still be exact, since the two
+            // closures cancel, but costs three more points) and every chain
+            // has ended when the walk reaches the dropped edge again.
             const FT_Vector* chain_start = nullptr;
             for (int32_t k = 1; k <= n; ++k) {
                 const int32_t i = (dropped + k) % n;
@@ -263,7 +265,6 @@ bool freetype_filler::build_band(int32_t row_begin, int32_t row_end)
                     chain_start = nullptr;
                 }
             }
-            // The walk ends on the dropped edge, so every chain is closed.
         }
         start = stop;
     }

@@ -1,0 +1,71 @@
+// Rings with more points than one FreeType outline can hold, which the
+// FreeType filler draws band by band: every filler against AGG, under both
+// rules, with the ring's first point in the middle of a band, a second
+// contour beside it, and parts above and below the image.
+#include <cmath>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "fillers/freetype/freetype_filler.h"
+#include "peer_rig.h"
+
+namespace
+{
+
+// A looping star (hypotrochoid) that crosses itself, so the two rules
+// differ; its first point sits at the parameter start, mid-height.
+std::vector<point_f> looping_star(int32_t points, float cx, float cy, float size)
+{
+    std::vector<point_f> ring;
+    for (int32_t i = 0; i < points; ++i) {
+        const double t = 6 * M_PI * i / points + 0.3;
+        ring.push_back({float(cx + size * (2 * std::cos(t) + 5 * std::cos(2 * t / 3))),
+                        float(cy + size * (2 * std::sin(t) - 5 * std::sin(2 * t / 3)))});
+    }
+    return ring;
+}
+
+struct ring_case
+{
+    const char* name;
+    int32_t points;
+    float cx, cy, size;
+};
+
+// Ring centres and sizes in image pixels; the image is 640 x 480.
+const ring_case ring_cases[] = {
+    {"40000 points", 40000, 320, 240, 30},
+    // Points crowd where the loops turn: some first bands overflow and split.
+    {"150000 points", 150000, 320, 240, 33},
+    {"reaching above and below the image", 80000, 300, 240, 60},
+};
+
+TEST(peer_large_ring_test, every_filler_matches_agg_beyond_one_outline)
+{
+    peer_rig rig;
+    ASSERT_TRUE(rig.ready());
+    for (const ring_case& c : ring_cases) {
+        ASSERT_GT(c.points, freetype_filler::outline_limit);
+        const std::vector<point_f> ring = looping_star(c.points, c.cx, c.cy, c.size);
+        const point_f square[4] = {{20, 30}, {60, 30}, {60, 70}, {20, 70}};
+        const point_f* starts[2] = {ring.data(), square};
+        const int32_t counts[2] = {c.points, 4};
+        const polygon_f polygon = {starts, counts, 2};
+        for (fill_rule rule : {rule_even_odd, rule_non_zero}) {
+            const std::vector<uint8_t> agg = rig.draw(0, polygon, rule, matrix_f());
+            for (int32_t f = 1; f < rig.count(); ++f) {
+                SCOPED_TRACE(std::string(c.name) + (rule ? " non-zero / " : " even-odd / ") +
+                             rig.name(f));
+                const std::vector<uint8_t> mine = rig.draw(f, polygon, rule, matrix_f());
+                const coverage_difference d = compare_coverage(mine, agg);
+                EXPECT_NEAR(d.area_ratio, 1.0, 0.005);
+                // A band seam or a lost chain shows as a line of pixels.
+                EXPECT_LE(d.over_16, 10);
+                EXPECT_EQ(rig.image.changed_guard(), -1);
+            }
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,167 @@
+// Every filler on small shapes with exactly known areas: square, pentagram
+// under both rules, transformed, clipped by every side of the image. Each
+// filler's image is also held against AGG's pixel by pixel, so a shift,
+// mirror or lost edge shows even where the area would still add up.
+#include <cmath>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "peer_rig.h"
+
+namespace
+{
+
+typedef std::vector<std::vector<point_f>> contour_list;
+
+contour_list rectangle(float x0, float y0, float x1, float y1)
+{
+    return {{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}};
+}
+
+// Five points on a circle, joined every second one: the centre pentagon is
+// wound twice.
+contour_list pentagram(float cx, float cy, float radius)
+{
+    std::vector<point_f> ring;
+    for (int i = 0; i < 5; ++i) {
+        const double a = -M_PI / 2 + i * 4 * M_PI / 5;
+        ring.push_back({float(cx + radius * std::cos(a)), float(cy + radius * std::sin(a))});
+    }
+    return {ring};
+}
+
+const double deg = M_PI / 180;
+// Star outline: ten triangles from the centre to the tips and notches.
+const double star_outline = 5 * std::sin(36 * deg) * std::cos(72 * deg) / std::cos(36 * deg);
+// Centre pentagon of circumradius cos 72 / cos 36.
+const double star_centre = 2.5 * std::sin(72 * deg) * std::pow(std::cos(72 * deg) / std::cos(36 * deg), 2);
+
+matrix_f make_matrix(float sx, float shy, float shx, float sy, float tx, float ty)
+{
+    matrix_f m;
+    m.sx = sx; m.shy = shy; m.shx = shx; m.sy = sy; m.tx = tx; m.ty = ty;
+    return m;
+}
+
+struct shape_case
+{
+    const char* name;
+    contour_list contours;
+    fill_rule rule;
+    matrix_f matrix;
+    double area; // exact covered area inside the 640 x 480 image [pixels^2]
+};
+
+struct polygon_record
+{
+    explicit polygon_record(const contour_list& c) : contours(c)
+    {
+        for (const auto& ring : contours) {
+            starts.push_back(ring.data());
+            counts.push_back(int32_t(ring.size()));
+        }
+        polygon = {starts.data(), counts.data(), int32_t(contours.size())};
+    }
+    contour_list contours;
+    std::vector<const point_f*> starts;
+    std::vector<int32_t> counts;
+    polygon_f polygon;
+};
+
+const double r80 = 80.0 * 80.0;
+const float c30 = float(std::cos(30 * deg)), s30 = float(std::sin(30 * deg));
+
+const shape_case shape_cases[] = {
+    {"square", rectangle(20.25f, 10.5f, 60.75f, 50.5f), rule_even_odd, matrix_f(), 40.5 * 40},
+    {"pentagram even-odd", pentagram(120, 100, 80), rule_even_odd, matrix_f(),
+     r80 * (star_outline - star_centre)},
+    {"pentagram non-zero", pentagram(120, 100, 80), rule_non_zero, matrix_f(),
+     r80 * star_outline},
+    {"rule byte 7 fills even-odd", pentagram(120, 100, 80), fill_rule(7), matrix_f(),
+     r80 * (star_outline - star_centre)},
+    {"pentagram turned 30 degrees, scaled 1.5, moved", pentagram(0, 0, 80), rule_non_zero,
+     make_matrix(1.5f * c30, 1.5f * s30, -1.5f * s30, 1.5f * c30, 300.5f, 240.25f),
+     r80 * 2.25 * star_outline},
+    {"square with a hole wound the other way",
+     {{{100, 100}, {200, 100}, {200, 200}, {100, 200}},
+      {{130, 130}, {130, 170}, {170, 170}, {170, 130}}},
+     rule_non_zero, matrix_f(), 100 * 100 - 40 * 40},
+    {"empty contour between two squares",
+     {{{10, 10}, {20, 10}, {20, 20}, {10, 20}}, {},
+      {{30, 10}, {40, 10}, {40, 20}, {30, 20}}},
+     rule_non_zero, matrix_f(), 200},
+    {"square over the top-left corner", rectangle(-20.5f, -10.5f, 30.25f, 20.75f),
+     rule_non_zero, matrix_f(), 30.25 * 20.75},
+    {"square over the bottom-right corner", rectangle(600.5f, 450.25f, 700, 500),
+     rule_non_zero, matrix_f(), 39.5 * 29.75},
+    {"square wholly left and above", rectangle(-100, -100, -50, -50), rule_non_zero,
+     matrix_f(), 0},
+    {"square wholly right and below", rectangle(700, 500, 800, 600), rule_even_odd,
+     matrix_f(), 0},
+    {"singular matrix", rectangle(20, 20, 60, 60), rule_non_zero,
+     make_matrix(0, 0, 0, 0, 10, 10), 0},
+};
+
+class peer_shape_test : public ::testing::Test
+{
+protected:
+    peer_rig rig;
+};
+
+TEST_F(peer_shape_test, every_filler_covers_the_exact_area_and_agrees_with_agg)
+{
+    ASSERT_TRUE(rig.ready());
+    for (const shape_case& c : shape_cases) {
+        const polygon_record record(c.contours);
+        const std::vector<uint8_t> agg = rig.draw(0, record.polygon, c.rule, c.matrix);
+        for (int32_t f = 0; f < rig.count(); ++f) {
+            SCOPED_TRACE(std::string(c.name) + " / " + rig.name(f));
+            const std::vector<uint8_t> mine = rig.draw(f, record.polygon, c.rule, c.matrix);
+            ASSERT_EQ(mine.size(), agg.size());
+            // Exact-area coverage rounded to 1/255 per edge pixel stays well
+            // inside 0.2 %; half a pixel more absorbs tiny shapes.
+            EXPECT_NEAR(covered_area(mine), c.area, c.area * 0.002 + 0.5);
+            // Only pixels where edges meet may differ much: a rasterizer that
+            // samples rows there (Cairo) misses by up to a few dozen levels.
+            // The pentagram has ten such pixels, tips and crossings.
+            EXPECT_LE(compare_coverage(mine, agg).over_16, 10);
+            EXPECT_EQ(rig.image.changed_guard(), -1);
+        }
+    }
+}
+
+TEST_F(peer_shape_test, paint_lands_opaque_in_blue_green_red_alpha_order)
+{
+    ASSERT_TRUE(rig.ready());
+    const polygon_record square(rectangle(10, 10, 20, 20));
+    for (int32_t f = 0; f < rig.count(); ++f) {
+        SCOPED_TRACE(rig.name(f));
+        // Alpha 0 in the word: every filler draws its paints opaque.
+        rig.draw(f, square.polygon, rule_non_zero, matrix_f(), 0x00336699u);
+        const uint8_t* p = rig.image.pixel(15, 15);
+        EXPECT_EQ(p[0], 0x99);
+        EXPECT_EQ(p[1], 0x66);
+        EXPECT_EQ(p[2], 0x33);
+        EXPECT_EQ(p[3], 0xff);
+        const uint8_t* outside = rig.image.pixel(25, 15);
+        EXPECT_EQ(outside[0], 0xff);
+    }
+}
+
+TEST_F(peer_shape_test, a_fill_leaves_nothing_behind_for_the_next)
+{
+    ASSERT_TRUE(rig.ready());
+    const polygon_record big(pentagram(300, 240, 200));
+    const polygon_record square(rectangle(20.25f, 10.5f, 60.75f, 50.5f));
+    const matrix_f singular = make_matrix(0, 0, 0, 0, 0, 0);
+    for (int32_t f = 0; f < rig.count(); ++f) {
+        SCOPED_TRACE(rig.name(f));
+        const std::vector<uint8_t> first = rig.draw(f, square.polygon, rule_even_odd, matrix_f());
+        rig.draw(f, big.polygon, rule_non_zero, make_matrix(1, 0, 0, 1, 3, 3));
+        rig.draw(f, square.polygon, rule_non_zero, singular);
+        EXPECT_EQ(rig.draw(f, square.polygon, rule_even_odd, matrix_f()), first);
+    }
+}
+
+} // namespace
