@@ -9,6 +9,9 @@
 //
 // The moment a frame leaves the suite finished it prints, and flushes,
 //   finished frame <draws so far> seconds <since agg_main was entered>
+// Every time the platform hands over a window buffer of a new size it
+// prints, and flushes,
+//   resize <width> <height> frames <draws so far> runs <timed runs so far>
 // On exit it prints
 //   frames <draws> shows <shows> unshown <draws not shown before the next
 //   draw or the exit> blocking_waits <n> seconds <first draw to exit>
@@ -62,6 +65,17 @@ public:
                         seconds_since(counts.start));
             std::fflush(stdout);
         }
+    }
+
+    void on_resize(int width, int height) override
+    {
+        benchmark_app::on_resize(width, height);
+        long runs = 0;
+        for (int32_t s = 0; suite && s < suite->started_count(); ++s)
+            runs += suite->slot_run_count(s);
+        std::printf("resize %d %d frames %ld runs %ld\n", width, height,
+                    counts.draws, runs);
+        std::fflush(stdout);
     }
 
     void print_results() const

@@ -489,6 +489,62 @@ def case_frame_loop(args):
     check(frames >= 20, "only %d frames in %.1f s" % (frames, seconds))
 
 
+STRESS_SIZES = [(1, 1), (33, 17), (4000, 3000), (2, 3000), (3000, 2),
+                (1, 1), (640, 480)]
+
+
+def case_resize_stress(args):
+    """Resized again and again while the suite runs, down to 1 x 1 and up
+    to 4000 x 3000, the program keeps running the benchmark at every size
+    and exits 0 on close."""
+    with xvfb() as x, program(args.probe, x.env) as app:
+        window, _, _ = wait_for_window(x.env, app)
+        seen = 0  # lines of output already matched
+        pattern = r"resize (\d+) (\d+) frames (\d+) runs (\d+)$"
+
+        def next_resize(size):
+            nonlocal seen
+            deadline = time.monotonic() + STEP_TIMEOUT
+            while True:
+                lines = app.early_output.decode().splitlines(keepends=True)
+                for i in range(seen, len(lines)):
+                    m = re.match(pattern, lines[i])
+                    if m and lines[i].endswith("\n") and \
+                            (int(m.group(1)), int(m.group(2))) == size:
+                        seen = i + 1
+                        return int(m.group(3)), int(m.group(4))
+                left = deadline - time.monotonic()
+                check(left > 0, "no resize to %dx%d seen" % size)
+                check(app.proc.poll() is None, "program ended (code %s)"
+                      % app.proc.returncode)
+                ready, _, _ = select.select([app.proc.stdout], [], [], left)
+                if ready:
+                    app.early_output += os.read(app.proc.stdout.fileno(), 4096)
+
+        frames, _ = next_resize(IMAGE_SIZE)
+        for size in STRESS_SIZES:
+            time.sleep(0.2)
+            tool(args, x.env, "resize", window, *size)
+            now_frames, runs = next_resize(size)
+            print("%dx%d after frame %d, run %d" % (size + (now_frames, runs)))
+            check(now_frames > frames, "no frame at the size before %dx%d"
+                  % size)
+            # One timed run per frame until the suite has finished.
+            check(runs == min(now_frames, TEST_COUNT * RUNS_PER_TEST),
+                  "%d runs in %d frames" % (runs, now_frames))
+            frames = now_frames
+        time.sleep(0.2)
+        out = close_and_expect_exit_0(args, x.env, app, window)
+    m = re.search(r"^frames (\d+) shows (\d+)", out, re.M)
+    check(m and int(m.group(1)) > frames, "no frame after the last resize: %r"
+          % out)
+    last_runs = sum(int(v) for v in re.findall(r"^slot \d+ elapsed_us -?\d+ "
+                                               r"run_count (\d+)", out, re.M))
+    check(last_runs == min(int(m.group(1)), TEST_COUNT * RUNS_PER_TEST),
+          "%d runs in %s frames" % (last_runs, m.group(1)))
+    print("closed after %s frames, %d runs" % (m.group(1), last_runs))
+
+
 def case_fps(args):
     """Not a test: frames per second, for the record."""
     frames, shows, _, _, seconds = run_probe(args, args.seconds)
@@ -502,6 +558,7 @@ CASES = {
     "finished": case_finished,
     "no_display": case_no_display,
     "frame_loop": case_frame_loop,
+    "resize_stress": case_resize_stress,
     "fps": case_fps,
 }
 

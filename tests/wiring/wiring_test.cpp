@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "alloc_fault.h"
+#include "app/benchmark_step.h"
 #include "app/benchmark_wiring.h"
 #include "fillers/agg/agg_filler.h"
 #include "fillers/agg/agg_path.h"
@@ -90,32 +92,52 @@ TEST(wiring, builds_six_tests_for_one_agg_filler_at_scale_one)
     EXPECT_EQ(suite, nullptr);
 }
 
-// Fail every allocation of the wiring in turn: no crash and no suite; the
+bool all_white(const image& img)
+{
+    return std::all_of(img.pixels.begin(), img.pixels.end(),
+                       [](unsigned char c) { return c == 255; });
+}
+
+// Fail each allocation of the start-up in turn, from the first until a
+// start-up goes through: no crash, the suite complete or null, and the
+// frames that follow still run (without a suite they only clear). The
 // sanitizer build proves that nothing leaks and nothing is freed twice.
 TEST(wiring, every_allocation_failure_leaves_a_runnable_state)
 {
+    const int frames = 3;
     image img;
     agg_render_target* target = nullptr;
     benchmark_suite* suite = nullptr;
-    alloc_fault_disarm();
-    wire_benchmark(img.rbuf, target, suite);
-    const int64_t allocations = alloc_fault_count();
-    ASSERT_TRUE(suite);
-    release_benchmark(target, suite);
-    // Target, filler array, filler, name array, name; the test set's 36
-    // arrays and records; the twelve path and paint handles.
-    EXPECT_EQ(allocations, 5 + 36 + 12);
-
-    for (int64_t k = 1; k <= allocations; ++k) {
+    int64_t k = 1;
+    for (;; ++k) {
         SCOPED_TRACE("failing allocation " + std::to_string(k));
         alloc_fault_arm(k);
         wire_benchmark(img.rbuf, target, suite);
-        EXPECT_TRUE(alloc_fault_fired());
+        const bool failed = alloc_fault_fired();
         alloc_fault_disarm();
-        EXPECT_EQ(suite, nullptr);
-        EXPECT_EQ(target == nullptr, k == 1);
+        if (failed) {
+            EXPECT_EQ(suite, nullptr);
+            EXPECT_EQ(target == nullptr, k == 1);
+        }
+        for (int frame = 0; frame < frames; ++frame) {
+            std::memset(img.pixels.data(), 0, img.pixels.size());
+            run_benchmark_step(img.rbuf, suite, target);
+            EXPECT_EQ(all_white(img), suite == nullptr) << "frame " << frame;
+        }
+        EXPECT_EQ(alloc_fault_count(), 0) << "a frame allocated";
+        if (!failed)
+            break;
         release_benchmark(target, suite);
+        ASSERT_LT(k, 1000) << "the start-up never goes through";
     }
+    // Target, filler array, filler, name array, name; the test set's 36
+    // arrays and records; the twelve path and paint handles.
+    EXPECT_EQ(k - 1, 5 + 36 + 12) << "allocation points";
+    ASSERT_TRUE(suite);
+    EXPECT_EQ(suite->slot_count(), 6);
+    EXPECT_EQ(suite->started_count(), 1);
+    EXPECT_EQ(suite->run_counts[0], frames);
+    release_benchmark(target, suite);
 }
 
 } // namespace
