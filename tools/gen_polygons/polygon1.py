@@ -13,10 +13,10 @@ import math
 import random
 
 from .common import (catmull_rom, cumulative_length, f32, match_supports, offset, point_at,
-                     resample, supports_for_box)
+                     resample, supports_for_box, tangents)
 
 VERTEX_COUNT = 1317
-HALF_WIDTH = 2.65
+HALF_WIDTH = 2.75
 
 BOX = (3.78125, 414.90625, 2.34375, 120.4375)
 FIRST = [(107.89309, 103.84193), (106.908714, 104.92005), (106.60508, 105.20172)]
@@ -24,6 +24,9 @@ LAST_START = (409.90625, 58.84375)
 BOX_200 = (38.3, 443.1, 33.4, 172.0)   # bounding box 200 runs into a test
 OUTLINE_BUDGET = VERTEX_COUNT - 21      # the 21 returns to the first vertex
 MIN_OUTLINE, MAX_OUTLINE = 23, 97
+TREMOR = 0.7
+LAMBDA = (7.0, 13.0)
+TREMOR_SEED = 21
 BRIDGE_CROSSINGS = 842                  # both ways, over all 21 bridges
 
 
@@ -48,7 +51,7 @@ def _tail(right, reach):
     """Descender of a "g": from the bowl's right side at x = right down, and
     a long flat loop back under the letters to the left, `reach` px wide."""
     r = right
-    return [(r - 3, 79), (r + 3, 96), (r + 1, 110), (r - 10, 118.5), (r - 0.45 * reach, 120),
+    return [(r + 1, 88), (r + 5, 98), (r + 2, 110), (r - 10, 118.5), (r - 0.45 * reach, 120),
             (r - 0.85 * reach, 117.5), (r - reach, 111), (r - 0.85 * reach, 105.5),
             (r - 0.45 * reach, 104), (r - 10, 99)]
 
@@ -58,19 +61,19 @@ def _tail(right, reach):
 # to y 119. The first stroke is the "o", the last the stem of the "d".
 STROKES = [
     _ellipse(88, 82, 27.5, 25.5, 0.15),                                      # o
-    _ellipse(31, 70, 27, 26, -0.5),                                          # g: bowl
+    _ellipse(31, 70, 27, 26, -0.5),                                            # g: bowl
     _tail(58, 40),                                                           # g: descender
-    _ellipse(147, 69, 27, 27),                                               # g: bowl
-    _tail(174, 78),                                                      # g: descender
-    _ellipse(206, 69, 27, 27),                                               # g: bowl
-    _tail(233, 78),                                                      # g: descender
-    [(238, 97), (246, 72), (255, 42), (263, 16), (270, 5), (281, 8), (280, 26),   # l
-     (268, 56), (256, 84), (251, 99), (262, 103), (273, 97)],
-    [(275, 80), (299, 74), (317, 62), (319, 48), (308, 41), (290, 46), (276, 63),  # e
-     (272, 85), (281, 99), (302, 103), (324, 94)],
-    _ellipse(356, 70, 29, 28, 0.1),                                          # d: bowl
-    [(381, 96), (386, 70), (390, 40), (393, 16), (393, 4), (403, 4), (407, 18),    # d: stem
-     (406, 42), (401, 70), (399, 94), (407, 108), (417, 100)],
+    _ellipse(147, 74, 28, 27),                                                   # g: bowl
+    _tail(174, 60),                                                          # g: descender
+    _ellipse(207, 72, 28, 27),                                                   # g: bowl
+    _tail(233, 70),                                                          # g: descender
+    [(234, 99), (245, 72), (256, 42), (263, 16), (272, 4), (286, 7), (285, 26),   # l
+     (271, 56), (258, 84), (252, 99), (262, 103), (274, 98), (283, 88)],
+    [(275, 82), (301, 76), (320, 62), (322, 46), (309, 38), (289, 44), (275, 63),  # e
+     (271, 86), (281, 101), (303, 104), (322, 97), (335, 87)],
+    _ellipse(356, 70, 29, 28, 0.1),                                              # d: bowl
+    [(383, 96), (387, 70), (390, 40), (392, 16), (393, 4), (406, 4), (410, 18),    # d: stem
+     (409, 42), (405, 70), (403, 94), (408, 108), (417, 100)],
 ]
 
 
@@ -137,9 +140,24 @@ def _bridge_crossings(v0, s, outlines):
     return n
 
 
+def _tremble(centre, rng):
+    """The pen's small sideways tremor: a wobble of TREMOR px across the
+    line, a wavelength of LAMBDA px, so the edges of strokes that meet
+    at a slant cross each other several times."""
+    tan = tangents(centre, True)
+    acc = cumulative_length(centre, True)
+    waves = [(rng.uniform(LAMBDA[0], LAMBDA[1]), rng.uniform(0, 2 * math.pi)) for _ in range(2)]
+    out = []
+    for (x, y), (tx, ty), s in zip(centre, tan, acc):
+        d = TREMOR * sum(math.sin(2 * math.pi * s / lam + ph) for lam, ph in waves) / 2
+        out.append((x - ty * d, y + tx * d))
+    return out
+
+
 def build():
     rng = random.Random(1317)
-    centres = [resample(catmull_rom(ctrl, True), True, 0.25) for ctrl in STROKES]
+    shake = random.Random(TREMOR_SEED)
+    centres = [_tremble(resample(catmull_rom(ctrl, True), True, 0.25), shake) for ctrl in STROKES]
     # bend the word gently where it meets the turned box of run 200
     flat = [p for c in centres for p in c]
     h = HALF_WIDTH
@@ -222,7 +240,7 @@ def build():
         options.append([(_bridge_crossings(v0, pts[i], outlines), i) for i in cands])
     fixed = _bridge_crossings(v0, outlines[-1][0], outlines)
     want = BRIDGE_CROSSINGS / 2 - fixed
-    pick = [min(opt, key=lambda ci: abs(ci[0] - want / len(options))) for opt in options]
+    pick = [max(opt) for opt in options]
     for o, (_, i) in enumerate(pick, 1):
         pts = outlines[o]
         outlines[o] = pts[i:] + pts[:i]
