@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Generates the three built-in polygon data sets as C++ sources.
 
-Usage: gen_polygons.py [--out DIR] [--check] [--preview DIR] [--only N]
+Usage: gen_polygons.py [--out DIR] [--preview DIR] [--only N]
+
+--preview writes a coarse PNG of each ring under both fill rules, for eyeballing.
 
 Deterministic: fixed seeds, standard library only, so running it again
 rewrites polygons/polygon_N_points.cpp byte for byte.
@@ -19,7 +21,6 @@ from gen_polygons import common, polygon1, polygon2, polygon3  # noqa: E402
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument('--out', default=os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'polygons'))
-    ap.add_argument('--check', action='store_true')
     ap.add_argument('--preview')
     ap.add_argument('--only', type=int)
     args = ap.parse_args()
@@ -38,9 +39,6 @@ def main():
         ring = module.build()
         name = 'polygon_%d_points' % number
         common.write_cpp(os.path.join(args.out, name + '.cpp'), name, ring, description)
-        if args.check:
-            from gen_polygons import checks
-            checks.report(number, ring)
         if args.preview:
             from gen_polygons import preview
             for rule in ('nz', 'eo'):

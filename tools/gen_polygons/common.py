@@ -17,13 +17,6 @@ def f32(v):
     return _F32.unpack(_F32.pack(v))[0]
 
 
-def ulp32(v):
-    """Distance from v (a float32 value) to the next float32 away from zero."""
-    bits = struct.unpack('<I', _F32.pack(v))[0]
-    nxt = struct.unpack('<f', struct.pack('<I', bits + 1))[0]
-    return nxt - v
-
-
 def catmull_rom(ctrl, closed, samples_per_span=64):
     """Centripetal Catmull-Rom spline through ctrl, densely sampled.
 
@@ -125,18 +118,6 @@ def offset(poly, closed, dist):
         return [(p[0] - t[1] * dist(i / max(n - 1, 1)), p[1] + t[0] * dist(i / max(n - 1, 1)))
                 for i, (p, t) in enumerate(zip(poly, tan))]
     return [(p[0] - t[1] * dist, p[1] + t[0] * dist) for p, t in zip(poly, tan)]
-
-
-def shoelace(pts):
-    """Sum of x(k)y(k+1) - x(k+1)y(k) over the closed polygon: positive when
-    it runs clockwise on screen."""
-    s = 0.0
-    n = len(pts)
-    for i in range(n):
-        x0, y0 = pts[i]
-        x1, y1 = pts[(i + 1) % n]
-        s += x0 * y1 - x1 * y0
-    return s
 
 
 def float_literal(v):

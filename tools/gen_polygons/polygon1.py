@@ -27,7 +27,6 @@ MIN_OUTLINE, MAX_OUTLINE = 23, 97
 TREMOR = 0.7
 LAMBDA = (7.0, 13.0)
 TREMOR_SEED = 21
-BRIDGE_CROSSINGS = 842                  # both ways, over all 21 bridges
 
 
 
@@ -40,10 +39,6 @@ def _ellipse(cx, cy, rx, ry, tilt=0.0, start=-math.pi / 2, count=12):
         x, y = rx * math.cos(t), ry * math.sin(t)
         pts.append((cx + c * x - s * y, cy + s * x + c * y))
     return pts
-
-
-def _shift(pts, dx, dy=0.0):
-    return [(x + dx, y + dy) for x, y in pts]
 
 
 # Descender of a "g": a teardrop loop hanging from the bowl's lower right.
@@ -141,9 +136,11 @@ def _bridge_crossings(v0, s, outlines):
 
 
 def _tremble(centre, rng):
-    """The pen's small sideways tremor: a wobble of TREMOR px across the
-    line, a wavelength of LAMBDA px, so the edges of strokes that meet
-    at a slant cross each other several times."""
+    """The pen's small sideways tremor: two waves of TREMOR / 2 px across
+    the line, wavelengths within LAMBDA px. Edges of strokes that meet at a
+    slant cross each other several times, and on the inside of the tightest
+    wiggles an edge folds into a loop of a fraction of a pixel, as a stroker's
+    inner edge does."""
     tan = tangents(centre, True)
     acc = cumulative_length(centre, True)
     waves = [(rng.uniform(LAMBDA[0], LAMBDA[1]), rng.uniform(0, 2 * math.pi)) for _ in range(2)]
@@ -230,19 +227,12 @@ def build():
     outlines = [[(f32(x), f32(y)) for x, y in o] for o in outlines]
     _snap_box(outlines)
 
-    # Every other outline starts where the bridge out to it crosses about
-    # BRIDGE_CROSSINGS / 21 edges on the way.
+    # Every other outline starts at the vertex whose bridge from the first
+    # vertex crosses the most edges on the way (on a tie, the later one).
     v0 = outlines[0][0]
-    options = []
     for o in range(1, len(outlines) - 1):
         pts = outlines[o]
-        cands = range(len(pts))
-        options.append([(_bridge_crossings(v0, pts[i], outlines), i) for i in cands])
-    fixed = _bridge_crossings(v0, outlines[-1][0], outlines)
-    want = BRIDGE_CROSSINGS / 2 - fixed
-    pick = [max(opt) for opt in options]
-    for o, (_, i) in enumerate(pick, 1):
-        pts = outlines[o]
+        _, i = max((_bridge_crossings(v0, pts[i], outlines), i) for i in range(len(pts)))
         outlines[o] = pts[i:] + pts[:i]
 
     ring = outlines[0] + [v0]

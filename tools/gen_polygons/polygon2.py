@@ -1,5 +1,5 @@
 """polygon_2_points: a thin band along a closed scribble that crosses itself
-21 times, in a small box near the upper left of the image.
+some twenty times, in a small box near the upper left of the image.
 
 The pen line is a seven-lobed rosette drawn free-hand (a hypotrochoid with a
 seeded low-frequency wobble). Its band is a little over a pixel wide; the two
@@ -11,6 +11,12 @@ stored in single precision: most positions come as runs of three points a
 few float steps apart (some exactly equal, a few stepping back so that the
 run crosses the edge that led into it), and positions cluster in groups a
 few hundredths of a pixel long, a fifth of a pixel apart.
+
+A run of three points pairwise closer than 1e-5 px has two edges shorter
+than 1e-5 px. With TRIPLES runs, REPEATED of them holding a zero-length
+edge, those short edges are more than half of all edges of non-zero length,
+so the median non-zero edge is one of them: about 8.5e-6 px. A median of
+1e-5 px or more would need fewer than 84 % of the vertices in such runs.
 """
 
 import math
@@ -52,15 +58,6 @@ def _scribble():
             y += b * math.sin(k * t / 4 + q)
         pts.append((x, y))
     return pts
-
-
-def _fit(pts, box):
-    xs = [p[0] for p in pts]
-    ys = [p[1] for p in pts]
-    x0, x1, y0, y1 = min(xs), max(xs), min(ys), max(ys)
-    bx0, bx1, by0, by1 = box
-    return [(bx0 + (x - x0) * (bx1 - bx0) / (x1 - x0), by0 + (y - y0) * (by1 - by0) / (y1 - y0))
-            for x, y in pts]
 
 
 def _centre_line():

@@ -16,7 +16,7 @@ among them). Straight strokes have joints only at their ends.
 import math
 import random
 
-from .common import (catmull_rom, cumulative_length, f32, fit_box, match_supports,
+from .common import (catmull_rom, cumulative_length, f32, match_supports,
                      resample, supports_for_box)
 
 VERTEX_COUNT = 102138
@@ -212,9 +212,6 @@ class _Knots:
         self.rng = rng
         self.out = []
 
-    def _emit(self, p):
-        self.out.append(p)
-
     def knot(self, base, tangent, size, spikes, repeats):
         rng = self.rng
         tx, ty = tangent
@@ -299,19 +296,15 @@ def build():
         p = pts[i]
         left.append(((p[0] + ty * hw, p[1] - tx * hw), (tx, ty), acc[i]))
         right.append(((p[0] - ty * hw, p[1] + tx * hw), (-tx, -ty), acc[i]))
-    # round cap at the far end
+    # round cap at the far end, from the left edge round the front to the right
     end = pts[-1]
     tx, ty = _tangent(pts, len(pts) - 1)
     cap = []
     steps = max(2, int(math.pi * h / (2 * curved / KNOTS)))
     for k in range(1, steps):
-        ang = math.pi * k / steps
-        # from the left side (normal -n) round the front to the right side (+n)
-        c, s = math.cos(ang), math.sin(ang)
-        ox = ty * h * c + tx * h * s
-        oy = -tx * h * c + ty * h * s
-        cap.append(((end[0] + ox, end[1] + oy), (-tx * s + ty * c * 0 - ty * 0, 0.0), acc[-1]))
-    cap = [(p, _cap_tangent(end, p), s) for p, _, s in cap]
+        c, s = math.cos(math.pi * k / steps), math.sin(math.pi * k / steps)
+        p = (end[0] + h * (ty * c + tx * s), end[1] + h * (-tx * c + ty * s))
+        cap.append((p, _cap_tangent(end, p), acc[-1]))
 
     # where the pen came down, the outline is the fixed first vertices on
     # the left and one long edge back to the cut on the right
