@@ -1,8 +1,10 @@
 // agg_perf_report: the benchmark without a window. Wires the same filler,
 // test set and suite as the window program over a 640 x 480 BGRA image in
-// memory, steps it as frames do until it has finished, and prints the
-// overlay's lines and per-run statistics; optionally writes JSON and PNGs.
-// Links no windowing library, so it runs with no display at all.
+// memory (or, with --fillers, several fillers in one suite), steps it as
+// frames do until it has finished, and prints the overlay's lines and
+// per-run statistics, and with several fillers a comparison table;
+// optionally writes JSON, PNGs and a bar chart. Links no windowing library,
+// so it runs with no display at all.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,7 +14,9 @@
 
 #include "app/benchmark_step.h"
 #include "app/benchmark_wiring.h"
+#include "app/multi_benchmark_wiring.h"
 #include "app/report/atomic_output_file.h"
+#include "app/report/bar_chart.h"
 #include "app/report/benchmark_json.h"
 #include "app/report/host_context.h"
 #include "app/report/png_image_writer.h"
@@ -65,12 +69,56 @@ bool write_png_file(const char* path, const agg::rendering_buffer& image)
     return file.commit();
 }
 
+// Draws the chart of the medians into a new image and writes it as a PNG
+// through file (already open). False, with errno set, when memory runs out
+// or writing fails.
+bool write_chart(atomic_output_file& file, const benchmark_suite& suite,
+                 const benchmark_result* results)
+{
+    const int32_t tests = suite.test_count, fillers = suite.filler_count;
+    const char** test_names = new (std::nothrow) const char*[size_t(tests)];
+    const char** filler_names = new (std::nothrow) const char*[size_t(fillers)];
+    double* medians = new (std::nothrow) double[size_t(tests) * size_t(fillers)];
+    unsigned char* pixels = new (std::nothrow)
+        unsigned char[bar_chart_width * bar_chart_height * bytes_per_pixel];
+    bool ok = test_names && filler_names && medians && pixels;
+    if (ok) {
+        for (int32_t t = 0; t < tests; ++t)
+            test_names[t] = suite.slot_test_name(t) ? suite.slot_test_name(t) : "";
+        for (int32_t f = 0; f < fillers; ++f) {
+            const char* name = suite.slot_filler_name(f * tests);
+            filler_names[f] = name ? name : "";
+        }
+        for (int32_t s = 0; s < tests * fillers; ++s)
+            medians[s] = results[s].stats.median;
+        agg::rendering_buffer image(pixels, bar_chart_width, bar_chart_height,
+                                    bar_chart_width * bytes_per_pixel);
+        draw_bar_chart(image, {test_names, tests, filler_names, fillers, medians});
+        if (!write_png(file.stream(), image)) {
+            errno = EIO;
+            ok = false;
+        } else {
+            ok = file.commit();
+        }
+    } else {
+        errno = ENOMEM;
+    }
+    delete[] test_names;
+    delete[] filler_names;
+    delete[] medians;
+    delete[] pixels;
+    return ok;
+}
+
 // Everything a run owns; released in the wiring's order on every path out.
+// One filler runs through wire_benchmark exactly as the window does;
+// several run through a filler_lineup.
 struct report_run
 {
     unsigned char* pixels = nullptr;
     agg::rendering_buffer image;
     agg_render_target* target = nullptr;
+    filler_lineup* lineup = nullptr;
     benchmark_suite* suite = nullptr;
     run_recorder recorder;
     benchmark_result* results = nullptr;
@@ -81,8 +129,16 @@ struct report_run
         delete[] results;
         delete[] names;
         if (suite) suite->observer = nullptr;
-        release_benchmark(target, suite);
+        if (lineup)
+            release_multi_benchmark(lineup, suite);
+        else
+            release_benchmark(target, suite);
         delete[] pixels;
+    }
+
+    render_target* suite_target()
+    {
+        return lineup ? &lineup->target() : static_cast<render_target*>(target);
     }
 };
 
@@ -110,6 +166,9 @@ int main(int argc, char** argv)
         return fail_write("JSON file", options.json_path);
     if (options.png_dir && !ensure_writable_directory(options.png_dir))
         return fail_write("images into", options.png_dir);
+    atomic_output_file chart;
+    if (options.chart_path && !chart.open(options.chart_path))
+        return fail_write("chart", options.chart_path);
 
     report_run run;
     run.pixels = new (std::nothrow)
@@ -118,7 +177,11 @@ int main(int argc, char** argv)
         return fail_memory();
     run.image.attach(run.pixels, image_width, image_height,
                      image_width * bytes_per_pixel);
-    wire_benchmark(run.image, run.target, run.suite);
+    if (options.filler_count == 1 && options.fillers[0] == filler_kind::agg)
+        wire_benchmark(run.image, run.target, run.suite);
+    else
+        wire_multi_benchmark(run.image, options.fillers, options.filler_count,
+                             run.lineup, run.suite);
     if (!run.suite)
         return fail_memory();
     benchmark_suite& suite = *run.suite;
@@ -132,7 +195,7 @@ int main(int argc, char** argv)
     const int64_t total_runs = int64_t(slots) * runs_per_slot;
     while (!suite.finished()) {
         const int64_t runs_before = run.recorder.total_runs();
-        run_benchmark_step(run.image, run.suite, run.target);
+        run_benchmark_step(run.image, run.suite, run.suite_target());
         const int32_t s = run.recorder.last_slot();
         if (options.png_dir && run.recorder.total_runs() != runs_before) {
             const int32_t n = suite.slot_run_count(s);
@@ -172,6 +235,10 @@ int main(int argc, char** argv)
         print_overlay_lines(stdout, suite);
         std::fputc('\n', stdout);
         print_statistics_table(stdout, run.results, slots);
+        if (suite.filler_count > 1) {
+            std::fputc('\n', stdout);
+            print_comparison_table(stdout, suite, run.results);
+        }
         std::fflush(stdout);
     }
     if (options.json_path) {
@@ -181,5 +248,7 @@ int main(int argc, char** argv)
         if (!json.commit())
             return fail_write("JSON file", options.json_path);
     }
+    if (options.chart_path && !write_chart(chart, suite, run.results))
+        return errno == ENOMEM ? fail_memory() : fail_write("chart", options.chart_path);
     return 0;
 }

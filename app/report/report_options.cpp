@@ -4,7 +4,8 @@
 #include <cstring>
 
 const char report_usage[] =
-    "Usage: agg_perf_report [--quiet] [--json FILE] [--png DIR]\n"
+    "Usage: agg_perf_report [--quiet] [--fillers LIST] [--json FILE] [--png DIR]\n"
+    "                       [--chart FILE]\n"
     "\n"
     "Runs the polygon fill benchmark without a window: every test for all its\n"
     "iterations over a 640 x 480 image in memory, as the window program does.\n"
@@ -15,10 +16,18 @@ const char report_usage[] =
     "error when standard error is a terminal.\n"
     "\n"
     "Options:\n"
+    "  --fillers LIST  the fillers to run, comma-separated, each at most once,\n"
+    "               from agg, cairo, qt, freetype (default: agg); every test runs\n"
+    "               against every filler in one suite, filler by filler in the\n"
+    "               order given, and with more than one a comparison table\n"
+    "               follows: each filler's median per test and its ratio to AGG's\n"
+    "               (to the first filler's when agg is not among them)\n"
     "  --json FILE  also write the results as Google Benchmark JSON (times in ms)\n"
     "  --png DIR    also write the image after the first and the last iteration\n"
     "               of every test as DIR/<slot>-<test>-first.png and -last.png;\n"
     "               DIR is created if it does not exist (its parent must)\n"
+    "  --chart FILE also write a PNG bar chart of the median time per test and\n"
+    "               filler\n"
     "  --quiet      print nothing on standard output and draw no progress bar;\n"
     "               errors are still reported on standard error\n"
     "  --help       print this text and exit\n"
@@ -58,6 +67,45 @@ parse_outcome fail(char* error, std::size_t size, const char* format,
     return parse_outcome::usage_error;
 }
 
+// Fills options' filler list from a comma-separated list of keys.
+parse_outcome parse_fillers(const char* list, report_options& options,
+                            char* error, std::size_t size)
+{
+    filler_kind kinds[filler_kind_count];
+    int32_t count = 0;
+    const char* p = list;
+    for (;;) {
+        const char* end = std::strchr(p, ',');
+        const std::size_t n = end ? std::size_t(end - p) : std::strlen(p);
+        char key[32];
+        if (n == 0)
+            return fail(error, size, "empty filler name in --fillers '%s'", list);
+        filler_kind kind = filler_kind::agg;
+        const bool known = n < sizeof key &&
+                           (std::memcpy(key, p, n), key[n] = '\0',
+                            filler_kind_from_key(key, kind));
+        if (!known) {
+            if (size > 0)
+                std::snprintf(error, size,
+                              "unknown filler '%.*s' in --fillers (choose from "
+                              "agg, cairo, qt, freetype)",
+                              int(n < 40 ? n : 40), p);
+            return parse_outcome::usage_error;
+        }
+        for (int32_t i = 0; i < count; ++i)
+            if (kinds[i] == kind)
+                return fail(error, size, "filler '%s' given twice in --fillers", key);
+        kinds[count++] = kind;
+        if (!end)
+            break;
+        p = end + 1;
+    }
+    for (int32_t i = 0; i < count; ++i)
+        options.fillers[i] = kinds[i];
+    options.filler_count = count;
+    return parse_outcome::run;
+}
+
 } // namespace
 
 parse_outcome parse_report_options(int argc, const char* const* argv,
@@ -82,6 +130,15 @@ parse_outcome parse_report_options(int argc, const char* const* argv,
             if (!value || !*value)
                 return fail(error, error_size, "%s needs a directory", "--png");
             options.png_dir = value;
+        } else if (match_valued(arg, "--chart", argc, argv, i, value)) {
+            if (!value || !*value)
+                return fail(error, error_size, "%s needs a file name", "--chart");
+            options.chart_path = value;
+        } else if (match_valued(arg, "--fillers", argc, argv, i, value)) {
+            if (!value || !*value)
+                return fail(error, error_size, "%s needs a list of fillers", "--fillers");
+            if (parse_fillers(value, options, error, error_size) != parse_outcome::run)
+                return parse_outcome::usage_error;
         } else if (arg[0] == '-') {
             return fail(error, error_size, "unknown option '%s'", arg);
         } else {

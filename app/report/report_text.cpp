@@ -37,3 +37,46 @@ void print_statistics_table(FILE* out, const benchmark_result* results,
                      s.max, s.stddev);
     }
 }
+
+void print_comparison_table(FILE* out, const benchmark_suite& suite,
+                            const benchmark_result* results)
+{
+    const int32_t tests = suite.test_count, fillers = suite.filler_count;
+    int32_t reference = 0;
+    for (int32_t f = 0; f < fillers; ++f) {
+        const char* name = suite.slot_filler_name(f * tests);
+        if (name && std::strcmp(name, "AGG filler") == 0) {
+            reference = f;
+            break;
+        }
+    }
+    const char* reference_name = suite.slot_filler_name(reference * tests);
+    int width = 4; // "test"
+    for (int32_t t = 0; t < tests; ++t) {
+        const char* name = suite.slot_test_name(t);
+        const int n = name ? int(std::strlen(name)) : 0;
+        if (n > width) width = n;
+    }
+    // A cell is "<median> ms x<ratio>", 20 characters, under its filler.
+    std::fprintf(out, "median ms per run; x = ratio to %s\n",
+                 reference_name ? reference_name : "");
+    std::fprintf(out, "%-*s", width, "test");
+    for (int32_t f = 0; f < fillers; ++f) {
+        const char* name = suite.slot_filler_name(f * tests);
+        std::fprintf(out, "  %20s", name ? name : "");
+    }
+    std::fputc('\n', out);
+    for (int32_t t = 0; t < tests; ++t) {
+        const char* name = suite.slot_test_name(t);
+        std::fprintf(out, "%-*s", width, name ? name : "");
+        const double base = results[reference * tests + t].stats.median;
+        for (int32_t f = 0; f < fillers; ++f) {
+            const double m = results[f * tests + t].stats.median;
+            if (base > 0)
+                std::fprintf(out, "  %10.4f ms x%5.2f", m, m / base);
+            else
+                std::fprintf(out, "  %10.4f ms x    -", m);
+        }
+        std::fputc('\n', out);
+    }
+}

@@ -1,5 +1,5 @@
 // The report's text on standard output: the overlay's lines, then the
-// statistics table.
+// statistics table, then, with several fillers, the comparison table.
 #ifndef APP_REPORT_REPORT_TEXT_H
 #define APP_REPORT_REPORT_TEXT_H
 
@@ -18,5 +18,11 @@ void print_overlay_lines(FILE* out, const benchmark_suite& suite);
 // and standard deviation of one run in milliseconds.
 void print_statistics_table(FILE* out, const benchmark_result* results,
                             int32_t count);
+
+// Per test, each filler's median in milliseconds and its ratio to the
+// reference filler's median: "AGG filler" when it ran, else the first.
+// results holds one entry per slot, in slot order (filler-major).
+void print_comparison_table(FILE* out, const benchmark_suite& suite,
+                            const benchmark_result* results);
 
 #endif

@@ -74,6 +74,12 @@ TEST(report_cli, exit_codes_messages_and_no_partial_files)
          "/plain': Not a directory", ""},
         {"images under a missing directory", "--png " + dir + "/missing/png", 1, 1,
          "/missing/png': No such file or directory", ""},
+        {"unknown filler", "--fillers agg,skia", 2, 1, "unknown filler 'skia'", ""},
+        {"filler twice", "--fillers qt,agg,qt", 2, 1, "filler 'qt' given twice", ""},
+        {"empty filler name", "--fillers agg,,qt", 2, 1, "empty filler name", ""},
+        {"no filler list", "--fillers", 2, 1, "--fillers needs a list", ""},
+        {"chart in a missing directory", "--chart " + dir + "/missing/c.png", 1, 1,
+         "/missing/c.png': No such file or directory", ""},
         // A full run: nothing on either stream, and the file complete.
         {"quiet run", "--quiet --json " + dir + "/q.json", 0, 0, "", ""},
     };

@@ -16,7 +16,17 @@ struct options_case
     const char* png;    // expected directory, or null
     bool quiet;
     const char* error;  // text the error line must contain
+    const char* fillers = "agg"; // expected keys, comma-separated
+    const char* chart = nullptr; // expected path, or null
 };
+
+std::string filler_keys(const report_options& o)
+{
+    std::string keys;
+    for (int32_t i = 0; i < o.filler_count; ++i)
+        keys += std::string(i ? "," : "") + filler_kind_key(o.fillers[i]);
+    return keys;
+}
 
 TEST(report_options, parses_options_and_rejects_bad_ones_with_one_line)
 {
@@ -41,6 +51,18 @@ TEST(report_options, parses_options_and_rejects_bad_ones_with_one_line)
         {{"--json", "--quiet"}, bad, nullptr, nullptr, false, "--json needs a file name"},
         {{"--png"}, bad, nullptr, nullptr, false, "--png needs a directory"},
         {{"--help", "--bogus"}, bad, nullptr, nullptr, false, "unknown option '--bogus'"},
+        {{"--fillers", "freetype,agg,qt,cairo"}, run, nullptr, nullptr, false, "",
+         "freetype,agg,qt,cairo"},
+        {{"--fillers=cairo", "--chart", "c.png"}, run, nullptr, nullptr, false, "", "cairo",
+         "c.png"},
+        {{"--fillers", "qt", "--fillers", "agg,qt"}, run, nullptr, nullptr, false, "",
+         "agg,qt"},
+        {{"--fillers", "agg,AGG"}, bad, nullptr, nullptr, false, "unknown filler 'AGG'"},
+        {{"--fillers", "cairo,cairo"}, bad, nullptr, nullptr, false,
+         "filler 'cairo' given twice"},
+        {{"--fillers", "agg,"}, bad, nullptr, nullptr, false, "empty filler name"},
+        {{"--fillers", "--quiet"}, bad, nullptr, nullptr, false, "--fillers needs a list"},
+        {{"--chart="}, bad, nullptr, nullptr, false, "--chart needs a file name"},
     };
     for (const options_case& c : cases) {
         std::vector<const char*> argv = {"agg_perf_report"};
@@ -62,6 +84,9 @@ TEST(report_options, parses_options_and_rejects_bad_ones_with_one_line)
         EXPECT_STREQ(o.json_path ? o.json_path : "(none)", c.json ? c.json : "(none)") << what;
         EXPECT_STREQ(o.png_dir ? o.png_dir : "(none)", c.png ? c.png : "(none)") << what;
         EXPECT_EQ(o.quiet, c.quiet) << what;
+        EXPECT_EQ(filler_keys(o), c.fillers) << what;
+        EXPECT_STREQ(o.chart_path ? o.chart_path : "(none)", c.chart ? c.chart : "(none)")
+            << what;
     }
 }
 

@@ -1,0 +1,50 @@
+#include "app/multi_benchmark_wiring.h"
+
+#include "polygons/polygon_test_set.h"
+
+namespace {
+
+// As in wire_benchmark: every test drawn at its stored size.
+const float suite_scale = 2.0f;
+
+} // namespace
+
+void wire_multi_benchmark(agg::rendering_buffer& image, const filler_kind* kinds,
+                          int32_t count, filler_lineup*& lineup,
+                          benchmark_suite*& suite)
+{
+    suite = nullptr;
+    lineup = filler_lineup::create(image.buf(), int(image.width()),
+                                   int(image.height()), image.stride(), kinds, count);
+    if (!lineup) return;
+
+    filler** fillers = nullptr;
+    char** names = nullptr;
+    if (!lineup->take_fillers(fillers, names)) {
+        release_multi_benchmark(lineup, suite);
+        return;
+    }
+    bool taken = false;
+    suite = build_polygon_suite(lineup->builder(), fillers, names, count, &taken);
+    if (!suite) {
+        if (!taken) {
+            for (int32_t i = 0; i < count; ++i) {
+                delete fillers[i];
+                delete[] names[i];
+            }
+            delete[] fillers;
+            delete[] names;
+        }
+        release_multi_benchmark(lineup, suite);
+        return;
+    }
+    suite->scale = suite_scale;
+}
+
+void release_multi_benchmark(filler_lineup*& lineup, benchmark_suite*& suite)
+{
+    delete suite; // handles and fillers before the targets they drew into
+    suite = nullptr;
+    delete lineup;
+    lineup = nullptr;
+}

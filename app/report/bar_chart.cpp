@@ -1,0 +1,220 @@
+#include "app/report/bar_chart.h"
+
+#include <cmath>
+#include <cstdio>
+#include <initializer_list>
+
+#include <agg_conv_stroke.h>
+#include <agg_gsv_text.h>
+#include <agg_path_storage.h>
+#include <agg_pixfmt_rgba.h>
+#include <agg_rasterizer_scanline_aa.h>
+#include <agg_renderer_base.h>
+#include <agg_renderer_scanline.h>
+#include <agg_scanline_p.h>
+
+namespace {
+
+typedef agg::pixfmt_bgra32 pixfmt_type;
+typedef agg::renderer_base<pixfmt_type> base_type;
+
+// Plot area inside the image [pixels]: room on the left for the axis
+// labels, on top for title and legend, below for two lines of test name.
+const double plot_left = 74, plot_right_margin = 16;
+const double plot_top = 78, plot_bottom_margin = 58;
+
+const agg::rgba8 filler_colors[] = {
+    agg::rgba8(38, 98, 170), agg::rgba8(230, 126, 34), agg::rgba8(46, 160, 75),
+    agg::rgba8(142, 68, 173), agg::rgba8(192, 57, 43), agg::rgba8(120, 120, 120),
+};
+const agg::rgba8 ink(40, 40, 40), grid(222, 222, 222), faint_grid(240, 240, 240);
+
+class chart_painter
+{
+public:
+    explicit chart_painter(agg::rendering_buffer& image)
+        : pixels(image), base(pixels), solid(base)
+    {
+        text.flip(true); // glyphs are defined y up; the image's y points down
+    }
+
+    void clear() { base.clear(agg::rgba8(255, 255, 255)); }
+
+    void rectangle(double x0, double y0, double x1, double y1, agg::rgba8 c)
+    {
+        agg::path_storage p;
+        p.move_to(x0, y0);
+        p.line_to(x1, y0);
+        p.line_to(x1, y1);
+        p.line_to(x0, y1);
+        p.close_polygon();
+        draw(p, c);
+    }
+
+    void line(double x0, double y0, double x1, double y1, agg::rgba8 c)
+    {
+        agg::path_storage p;
+        p.move_to(x0, y0);
+        p.line_to(x1, y1);
+        agg::conv_stroke<agg::path_storage> s(p);
+        s.width(1.0);
+        draw(s, c);
+    }
+
+    double text_width(const char* s, double height)
+    {
+        text.size(height);
+        text.text(s);
+        return text.text_width();
+    }
+
+    // align: 0 left, 0.5 centre, 1 right of x; y is the baseline.
+    void label(const char* s, double x, double y, double height, double align,
+               agg::rgba8 c, double weight = 1.0)
+    {
+        const double w = text_width(s, height);
+        text.start_point(x - w * align, y);
+        agg::conv_stroke<agg::gsv_text> outline(text);
+        outline.width(weight);
+        outline.line_cap(agg::round_cap);
+        outline.line_join(agg::round_join);
+        draw(outline, c);
+    }
+
+private:
+    template <class Source> void draw(Source& source, agg::rgba8 c)
+    {
+        rasterizer.reset();
+        rasterizer.add_path(source);
+        solid.color(c);
+        agg::render_scanlines(rasterizer, scanline, solid);
+    }
+
+    pixfmt_type pixels;
+    base_type base;
+    agg::renderer_scanline_aa_solid<base_type> solid;
+    agg::rasterizer_scanline_aa<> rasterizer;
+    agg::scanline_p8 scanline;
+    agg::gsv_text text;
+};
+
+// "0.05", "2", "100": a tick value without trailing zeros.
+void format_tick(char* out, std::size_t size, double v)
+{
+    std::snprintf(out, size, v >= 1 ? "%.0f" : v >= 0.1 ? "%.1f" : v >= 0.01 ? "%.2f" : "%.3g", v);
+}
+
+// A bar's label: three significant digits.
+void format_value(char* out, std::size_t size, double v)
+{
+    std::snprintf(out, size, v >= 100 ? "%.0f" : v >= 10 ? "%.1f" : v >= 1 ? "%.2f" : "%.3f", v);
+}
+
+// Splits "QT Polygon 1 e/o fill" after its third word: "QT Polygon 1" over
+// "e/o fill", so the names of narrow groups stay readable.
+void split_name(const char* name, char* first, char* second, std::size_t size)
+{
+    int spaces = 0;
+    std::size_t i = 0, cut = 0;
+    for (; name[i]; ++i) {
+        if (name[i] == ' ' && ++spaces == 3) {
+            cut = i;
+            break;
+        }
+    }
+    if (!cut) {
+        std::snprintf(first, size, "%s", name);
+        second[0] = '\0';
+        return;
+    }
+    std::snprintf(first, size, "%.*s", int(cut), name);
+    std::snprintf(second, size, "%s", name + cut + 1);
+}
+
+} // namespace
+
+agg::rgba8 bar_chart_color(int32_t filler)
+{
+    return filler_colors[(filler % 6 + 6) % 6];
+}
+
+void draw_bar_chart(agg::rendering_buffer& image, const bar_chart_data& data)
+{
+    chart_painter paint(image);
+    paint.clear();
+    const double width = image.width(), height = image.height();
+    const double plot_right = width - plot_right_margin;
+    const double plot_bottom = height - plot_bottom_margin;
+
+    // Axis range: whole decades around every positive median.
+    double low = 0, high = 0;
+    for (int32_t i = 0; i < data.filler_count * data.test_count; ++i) {
+        const double v = data.medians_ms[i];
+        if (!(v > 0)) continue;
+        if (low == 0 || v < low) low = v;
+        if (v > high) high = v;
+    }
+    if (low == 0) {
+        low = 0.1;
+        high = 1;
+    }
+    const double first_decade = std::floor(std::log10(low));
+    double last_decade = std::ceil(std::log10(high));
+    if (last_decade <= first_decade) last_decade = first_decade + 1;
+    auto y_of = [&](double ms) {
+        const double f = (std::log10(ms) - first_decade) / (last_decade - first_decade);
+        return plot_bottom - f * (plot_bottom - plot_top);
+    };
+
+    // Title and legend.
+    paint.label("Median time of one run per test (ms, logarithmic scale)",
+                plot_left, 24, 12, 0, ink, 1.4);
+    double legend_x = plot_left;
+    for (int32_t f = 0; f < data.filler_count; ++f) {
+        const agg::rgba8 c = bar_chart_color(f);
+        paint.rectangle(legend_x, 40, legend_x + 14, 54, c);
+        paint.label(data.filler_names[f], legend_x + 20, 52, 10, 0, ink, 1.1);
+        legend_x += 20 + paint.text_width(data.filler_names[f], 10) + 28;
+    }
+
+    // Grid and ticks at 1, 2 and 5 of every decade; labels on the left.
+    char tick[32];
+    for (double d = first_decade; d <= last_decade; ++d) {
+        for (double m : {1.0, 2.0, 5.0}) {
+            const double v = m * std::pow(10.0, d);
+            if (d == last_decade && m > 1) break;
+            const double y = std::floor(y_of(v)) + 0.5;
+            paint.line(plot_left, y, plot_right, y, m == 1 ? grid : faint_grid);
+            paint.line(plot_left - 5, y, plot_left, y, ink);
+            format_tick(tick, sizeof tick, v);
+            paint.label(tick, plot_left - 8, y + 4, 9, 1, ink);
+        }
+    }
+    paint.label("ms", plot_left - 8, plot_top - 10, 9, 1, ink);
+    paint.line(plot_left + 0.5, plot_top, plot_left + 0.5, plot_bottom, ink);
+    paint.line(plot_left, plot_bottom + 0.5, plot_right, plot_bottom + 0.5, ink);
+
+    // Bars with their values, and the test names under each group.
+    const double group = (plot_right - plot_left) / (data.test_count > 0 ? data.test_count : 1);
+    const double bar = group * 0.8 / (data.filler_count > 0 ? data.filler_count : 1);
+    char first[96], second[96], value[32];
+    for (int32_t t = 0; t < data.test_count; ++t) {
+        const double x0 = plot_left + t * group + group * 0.1;
+        for (int32_t f = 0; f < data.filler_count; ++f) {
+            const double v = data.medians_ms[f * data.test_count + t];
+            if (!(v > 0)) continue;
+            const double left = x0 + f * bar + 1, right = x0 + (f + 1) * bar - 1;
+            const double top = y_of(v);
+            paint.rectangle(left, top, right, plot_bottom, bar_chart_color(f));
+            format_value(value, sizeof value, v);
+            // The largest of three sizes whose label fits over its bar.
+            double size = 8;
+            while (size > 6 && paint.text_width(value, size) > right - left - 2) --size;
+            paint.label(value, (left + right) / 2, top - 4, size, 0.5, ink);
+        }
+        split_name(data.test_names[t], first, second, sizeof first);
+        const double centre = plot_left + (t + 0.5) * group;
+        paint.label(first, centre, plot_bottom + 20, 10, 0.5, ink, 1.1);
+        paint.label(second, centre, plot_bottom + 36, 10, 0.5, ink, 1.1);
+    }
+}

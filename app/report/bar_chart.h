@@ -1,0 +1,37 @@
+// A bar chart of the report's median times, drawn with AGG: one group of
+// bars per test, one bar per filler in a colour of its own, each bar
+// labelled with its median; a legend of the fillers; a logarithmic ms axis
+// (the tests' times span orders of magnitude) with a tick and grid line per
+// 1, 2 and 5 of every decade.
+//
+// Units: medians in milliseconds of one run; layout in pixels, y down.
+#ifndef APP_REPORT_BAR_CHART_H
+#define APP_REPORT_BAR_CHART_H
+
+#include <cstdint>
+
+#include <agg_color_rgba.h>
+#include <agg_rendering_buffer.h>
+
+constexpr int bar_chart_width = 960;
+constexpr int bar_chart_height = 540;
+
+struct bar_chart_data
+{
+    const char* const* test_names;   // test_count names
+    int32_t test_count;
+    const char* const* filler_names; // filler_count names, in legend order
+    int32_t filler_count;
+    const double* medians_ms;        // [filler * test_count + test]
+};
+
+// The colour of the bars of the filler at this legend position (colours
+// repeat after six).
+agg::rgba8 bar_chart_color(int32_t filler);
+
+// Draws the whole chart over image (BGRA, opaque white background first).
+// Bars whose median is not positive are left out; with no positive median
+// at all the axis spans 0.1 to 1 ms.
+void draw_bar_chart(agg::rendering_buffer& image, const bar_chart_data& data);
+
+#endif
