@@ -193,7 +193,7 @@ def build():
         for side in (left, right):
             n = counts[idx]
             idx += 1
-            outlines.append(_outline_points(side, n, rng, twins=min(8, n // 9)))
+            outlines.append(_outline_points(side, n, rng, twins=min(5, n // 14)))
 
     # fit to the bounding box
     xs = [p[0] for o in outlines for p in o]
