@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/report/report_text.h"
+
+// The comparison table on its own: which filler is the reference, and what
+// a row says when the reference has no time.
+
+namespace {
+
+char* copy(const char* s)
+{
+    char* c = new char[std::strlen(s) + 1];
+    std::strcpy(c, s);
+    return c;
+}
+
+struct comparison_case
+{
+    const char* what;
+    std::vector<const char*> fillers;
+    std::vector<double> medians; // per slot, filler-major, two tests each
+    std::vector<std::string> lines;
+};
+
+TEST(report_comparison, ratios_are_to_agg_when_it_ran_else_to_the_first_filler)
+{
+    const comparison_case cases[] = {
+        {"AGG second", {"Cairo filler", "AGG filler"}, {3, 1, 1.5, 2},
+         {"median ms per run; x = ratio to AGG filler",
+          "test              Cairo filler            AGG filler",
+          "test one      3.0000 ms x 2.00      1.5000 ms x 1.00",
+          "test two      1.0000 ms x 0.50      2.0000 ms x 1.00"}},
+        {"no AGG", {"Qt filler", "FreeType filler"}, {2, 4, 5, 1},
+         {"median ms per run; x = ratio to Qt filler",
+          "test                 Qt filler       FreeType filler",
+          "test one      2.0000 ms x 1.00      5.0000 ms x 2.50",
+          "test two      4.0000 ms x 1.00      1.0000 ms x 0.25"}},
+        {"reference without time", {"AGG filler", "Qt filler"}, {0, 1, 2, 3},
+         {"median ms per run; x = ratio to AGG filler",
+          "test                AGG filler             Qt filler",
+          "test one      0.0000 ms x    -      2.0000 ms x    -",
+          "test two      1.0000 ms x 1.00      3.0000 ms x 3.00"}},
+    };
+    for (const comparison_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int32_t fillers = int32_t(c.fillers.size());
+        benchmark_suite suite;
+        char** test_names = new char*[2]{copy("test one"), copy("test two")};
+        char** filler_names = new char*[fillers];
+        for (int32_t f = 0; f < fillers; ++f) filler_names[f] = copy(c.fillers[f]);
+        ASSERT_TRUE(suite.setup(new test_case*[2]{nullptr, nullptr}, test_names, 2,
+                                new filler*[fillers]{}, filler_names, fillers));
+        suite.current = suite.slot_count(); // finished: every slot named
+        std::vector<benchmark_result> results(c.medians.size());
+        for (size_t s = 0; s < results.size(); ++s) {
+            results[s].name = "";
+            results[s].stats.median = c.medians[s];
+        }
+
+        char* text = nullptr;
+        size_t size = 0;
+        FILE* out = open_memstream(&text, &size);
+        ASSERT_TRUE(out);
+        print_comparison_table(out, suite, results.data());
+        std::fclose(out);
+        std::string expected;
+        for (const std::string& l : c.lines) expected += l + "\n";
+        EXPECT_EQ(std::string(text, size), expected);
+        std::free(text);
+    }
+}
+
+} // namespace
