@@ -84,7 +84,6 @@ freetype_filler::~freetype_filler()
 bool freetype_filler::reserve(int32_t points, int32_t contours)
 {
     if (points > point_capacity) {
-        // Scratch outlines never need more than they can be handed over in.
         if (!grow(work_points, points)) return false;
         if (!grow(work_tags, points)) return false;
         std::memset(work_tags, FT_CURVE_TAG_ON, size_t(points));
