@@ -1,9 +1,11 @@
 # make run   install what is missing, build, open the benchmark window
 # make test  install what is missing, build, run every test through CTest
+# make valgrind       one complete headless run under memcheck, its summary
+# make test-sanitize  every test again under AddressSanitizer and UBSan
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build run test test-sanitize clean
+.PHONY: all deps configure build run test valgrind test-sanitize clean
 
 all: build
 
@@ -21,6 +23,13 @@ run: build
 
 test: build
 	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+
+# The memcheck test alone (make test runs it too), with valgrind's own
+# summary of errors and leaks; the whole output stays in valgrind.log.
+valgrind: build
+	@status=0; ctest --test-dir $(BUILD_DIR) -L valgrind -V >$(BUILD_DIR)/valgrind.log 2>&1 || status=$$?; \
+	  grep -E '==[0-9]+== +(ERROR SUMMARY|in use at exit|total heap usage|definitely|indirectly|All heap)|tests passed|Failed' $(BUILD_DIR)/valgrind.log; \
+	  exit $$status
 
 # Every test again, built with AddressSanitizer (leak detection on) and
 # UndefinedBehaviorSanitizer, in its own build folder.
