@@ -24,7 +24,8 @@ void blend_spans(int y, int count, const FT_Span* spans, void* user)
     // FreeType already clips to the clip box; rows and columns are checked
     // again because a write outside the image would corrupt memory.
     if (y < 0 || y >= t.height) return;
-    uint8_t* row = t.pixels + ptrdiff_t(y) * t.stride;
+    // Rows count up from the bottom of the image.
+    uint8_t* row = t.pixels + ptrdiff_t(t.height - 1 - y) * t.stride;
     for (int i = 0; i < count; ++i) {
         int x = spans[i].x;
         int end = x + spans[i].len;
@@ -126,7 +127,8 @@ void freetype_filler::fill(render_target& target, path_handle& path,
     outline_flags = rule == rule_non_zero ? FT_OUTLINE_NONE
                                           : FT_OUTLINE_EVEN_ODD_FILL;
 
-    // The copy into device space: FreeType's 16.16 matrix, then the offset.
+    // The copy into device space: FreeType's 16.16 matrix, then the offset,
+    // then y turned up, which is FreeType's way round.
     const FT_Matrix m = {FT_Fixed(std::lround(double(matrix.sx) * 65536.0)),
                          FT_Fixed(std::lround(double(matrix.shx) * 65536.0)),
                          FT_Fixed(std::lround(double(matrix.shy) * 65536.0)),
@@ -137,7 +139,7 @@ void freetype_filler::fill(render_target& target, path_handle& path,
         FT_Vector v = p.points[i];
         FT_Vector_Transform(&v, &m);
         work_points[i].x = v.x + dx;
-        work_points[i].y = v.y + dy;
+        work_points[i].y = FT_Pos(t.height) * 64 - (v.y + dy);
     }
     point_count = p.point_count;
     contour_count = p.contour_count;

@@ -10,10 +10,12 @@
 // Per fill, and therefore measured: every stored point is copied into the
 // preallocated scratch outline while FreeType's 16.16 fixed-point matrix
 // (FT_Vector_Transform) and the 26.6 translation are applied, because
-// FreeType renders only outlines already in device space. y is not flipped:
-// the rasterizer does not care which way y points, so span row y is buffer
-// row y, and the mirror only reverses the orientation of every contour,
-// which neither fill rule sees.
+// FreeType renders only outlines already in device space. The copy also
+// turns y up, as FreeType expects (y' = height - y), and spans of row r land
+// in buffer row height - 1 - r. Both rules would fill the mirror image the
+// same, but FreeType's coverage rounds by the contours' orientation: drawn
+// the right way up it lands about 0.1 level of 255 nearer the exact area on
+// the polygon tests.
 //
 // An FT_Outline counts its points in a signed 16-bit field. A polygon with
 // more points is drawn in horizontal bands of whole pixel rows: a band's
@@ -27,7 +29,8 @@
 // still overflows is left empty.
 //
 // Ownership: owns its FT_Library and scratch arrays; owns neither targets nor
-// handles. Units: 26.6 fixed point (1/64 pixel), x right, y down.
+// handles. Units: 26.6 fixed point (1/64 pixel), x right; stored y down,
+// scratch y up; bands in FreeType's rows, counted from the bottom.
 #ifndef FILLERS_FREETYPE_FREETYPE_FILLER_H
 #define FILLERS_FREETYPE_FREETYPE_FILLER_H
 
