@@ -24,7 +24,7 @@ BOX = (26.617592, 576.3926, 55.440834, 525.0)
 BOX_200 = (34.4, 580.0, 73.1, 595.3)
 FIRST = [(250.51938, 525.0), (249.50748, 510.10995), (246.77786, 479.66205)]
 LAST_BUT_ONE = (267.869, 525.0)
-HALF_WIDTH = 7.5
+HALF_WIDTH = 7.7
 START_HALF_WIDTH = (LAST_BUT_ONE[0] - FIRST[0][0]) / 2
 
 SPIKES = 6080
@@ -59,17 +59,42 @@ def _loops(x0, x1, yc, rng, a, b, v, up, jitter):
     return out
 
 
+def _heading_to(row, target, at_end):
+    """The row trimmed at one end until it heads for (or comes from) target,
+    so that the link to target does not double back on itself."""
+    row = list(row)
+    while len(row) > 3:
+        if at_end:
+            a, b = row[-2], row[-1]
+            d = (target[0] - b[0], target[1] - b[1])
+        else:
+            a, b = row[0], row[1]
+            d = (a[0] - target[0], a[1] - target[1])
+        step = (b[0] - a[0], b[1] - a[1])
+        cos = (step[0] * d[0] + step[1] * d[1]) / ((math.hypot(*step) * math.hypot(*d)) or 1.0)
+        if cos > 0.5:
+            break
+        row = row[:-1] if at_end else row[1:]
+    return row
+
+
 def _pieces(rng):
     """The pen's path as pieces: ('curve', control points), ('line', a, b),
     or ('back', length, gap, radius): turn round on a hairpin of the given
     radius and run back along the last `length` px, `gap` px to the side."""
     a, b, v, j = ROW_LOOP
     start = (FIRST[0][0] + START_HALF_WIDTH, 525.0)
+    link1 = (45, ROW_Y[1] + 45)
+    link2 = (562, ROW_Y[2] + 45)
+    link3 = (42, 95)
+    row1 = _heading_to(_loops(240, 75, ROW_Y[0], rng, a, b, v, False, j)[12:], link1, True)
+    row2 = _loops(60, 545, ROW_Y[1], rng, a, b, v, True, j)
+    row2 = _heading_to(_heading_to(row2, link1, False), link2, True)
+    row3 = _loops(540, 70, ROW_Y[2], rng, a, b, v, False, j)
+    row3 = _heading_to(_heading_to(row3, link2, False), link3, True)
     return [
-        ('curve', [start, (257.5, 500), (254, 470), (246, 430)] + _loops(240, 75, ROW_Y[0], rng, a, b, v, False, j)[12:]
-         + [(45, ROW_Y[1] + 45)] + _loops(60, 545, ROW_Y[1], rng, a, b, v, True, j)
-         + [(562, ROW_Y[2] + 45)] + _loops(540, 70, ROW_Y[2], rng, a, b, v, False, j)
-         + [(42, 95), (120, 70), (200, 68)]),
+        ('curve', [start, (257.5, 500), (254, 470), (246, 430)] + row1 + [link1] + row2 + [link2]
+         + row3 + [link3, (120, 70), (200, 68)]),
         ('line', (200, 68), (480, 72)),
         ('curve', [(480, 72), (530, 80), (558, 110), (566, 180)]),
         ('line', (566, 180), (562, 400)),
@@ -83,7 +108,7 @@ ROW_Y = (424, 300, 175)
 BOTTOM = [(556, 445), (525, 483), (475, 473), (458, 437), (480, 415), (510, 436), (500, 467),
           (440, 469), (360, 465), (305, 461), (278, 437), (290, 418), (318, 432), (312, 457),
           (270, 469), (225, 463)]
-BACK_LENGTH = 380.0
+BACK_LENGTH = 500.0
 BACK_GAP = 3.0
 BACK_RADIUS = 12.0
 
