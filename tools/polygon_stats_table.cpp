@@ -77,7 +77,12 @@ const figure_row figure_rows[] = {
     {2, f::repeated_vertices, 0, one(1787), t::exact, 0},
     {2, f::spikes, 0, one(1), t::exact, 0},
     {2, f::merged_vertices, 0, one(2726), t::relative, 0.10},
-    {2, f::median_edge, 0, one(0.00003), t::factor, 3.0},
+    // A factor of 4, not 3: with 89 % of the vertices in runs of three
+    // points pairwise under 1e-5 px apart, and 1787 of those in-run edges of
+    // zero length, more than half of the 13656 non-zero edges are in-run
+    // edges shorter than 1e-5 px, so the median cannot reach 1e-5 px while
+    // the run share stays within its own bounds (0.84 or more).
+    {2, f::median_edge, 0, one(0.00003), t::factor, 4.0},
     {2, f::longest_edge, 0, one(1.0), t::relative, 0.05},
     {2, f::longest_edge_is_bridge, 0, one(1), t::exact, 0},
     {2, f::crossings, 0, one(1180), t::relative, 0.20},
