@@ -11,10 +11,6 @@ const char* const agg_filler_name = "AGG filler";
 
 namespace {
 
-// Every test is drawn at its stored size: the test set's per-test scale of
-// 0.5 times this.
-const float suite_scale = 2.0f;
-
 char* heap_copy(const char* s)
 {
     const size_t n = std::strlen(s) + 1;
@@ -59,7 +55,7 @@ void wire_benchmark(agg::rendering_buffer& image, agg_render_target*& target,
         if (!fillers_taken) release_filler_list(fillers, names);
         return;
     }
-    suite->scale = suite_scale;
+    suite->scale = benchmark_suite_scale;
 }
 
 void release_benchmark(agg_render_target*& target, benchmark_suite*& suite)

@@ -17,6 +17,10 @@
 
 extern const char* const agg_filler_name; // "AGG filler"
 
+// The suite's scale: with the test set's per-test 0.5, every test is drawn
+// at its stored size.
+constexpr float benchmark_suite_scale = 2.0f;
+
 // Sets target and suite. When memory runs out, suite stays null (and target
 // too, if it could not be made); whatever was made on the way is released
 // exactly once, and the filler list is released by whoever owns it at the

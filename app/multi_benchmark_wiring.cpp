@@ -1,13 +1,7 @@
 #include "app/multi_benchmark_wiring.h"
 
+#include "app/benchmark_wiring.h"
 #include "polygons/polygon_test_set.h"
-
-namespace {
-
-// As in wire_benchmark: every test drawn at its stored size.
-const float suite_scale = 2.0f;
-
-} // namespace
 
 void wire_multi_benchmark(agg::rendering_buffer& image, const filler_kind* kinds,
                           int32_t count, filler_lineup*& lineup,
@@ -38,7 +32,7 @@ void wire_multi_benchmark(agg::rendering_buffer& image, const filler_kind* kinds
         release_multi_benchmark(lineup, suite);
         return;
     }
-    suite->scale = suite_scale;
+    suite->scale = benchmark_suite_scale;
 }
 
 void release_multi_benchmark(filler_lineup*& lineup, benchmark_suite*& suite)
