@@ -1,6 +1,10 @@
 // agg_main of the probe build: the real benchmark_app and its frame loop,
 // with frames counted on both sides of the platform layer.
 //
+// With an argument k, the k-th nothrow allocation from the start of
+// agg_main on is refused (see tests/support/alloc_fault.h), so that the
+// window can be seen starting without the memory for its suite.
+//
 // A draw is a call of on_draw; a show is an XPutImage, the call by which
 // the platform puts the window buffer on screen (linked with
 // --wrap=XPutImage). A blocking wait is an XNextEvent entered with no event
@@ -21,9 +25,11 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/benchmark_app.h"
 #include "app/overlay_text.h"
+#include "alloc_fault.h"
 
 namespace {
 
@@ -114,8 +120,10 @@ extern "C" int __wrap_XNextEvent(Display* d, XEvent* event)
 
 int agg_main(int argc, char* argv[]);
 
-int agg_main(int, char*[])
+int agg_main(int argc, char* argv[])
 {
+    if (argc > 1)
+        alloc_fault_arm(std::atoll(argv[1]));
     counts.start = std::chrono::steady_clock::now();
     probe_app app;
     const int code = app.run_window();

@@ -106,8 +106,9 @@ class xvfb:
 class program:
     """A window program started on a server, killed if still running."""
 
-    def __init__(self, path, env):
-        self.proc = subprocess.Popen([path], env=env, stdout=subprocess.PIPE,
+    def __init__(self, path, env, arguments=()):
+        self.proc = subprocess.Popen([path] + [str(a) for a in arguments],
+                                     env=env, stdout=subprocess.PIPE,
                                      stderr=subprocess.PIPE)
         self.early_output = b""
 
@@ -545,6 +546,33 @@ def case_resize_stress(args):
     print("closed after %s frames, %d runs" % (m.group(1), last_runs))
 
 
+# Start-up allocations to refuse: the render target, the AGG filler, the
+# filler name, the test array, the suite, and the last array of the suite's
+# setup (after which the suite already owns the filler list).
+REFUSED_ALLOCATIONS = [1, 3, 5, 6, 50, 53]
+
+
+def case_no_suite(args):
+    """Started without the memory for its suite, the window shows a white
+    image and no results, frame after frame, and closes with exit 0."""
+    for k in REFUSED_ALLOCATIONS:
+        with xvfb() as x, program(args.probe, x.env, [k]) as app:
+            window, _, _ = wait_for_window(x.env, app, IMAGE_SIZE)
+            time.sleep(0.3)
+            app.pause()
+            shot = read_window(x.env, window)
+            app.resume()
+            out = close_and_expect_exit_0(args, x.env, app, window)
+        stray = shot.first_non_white(0, 0, shot.width, shot.height)
+        check(stray is None, "allocation %d refused: pixel %s" % (k, stray,))
+        m = re.search(r"^frames (\d+) shows (\d+) unshown (\d+)", out, re.M)
+        check(m and int(m.group(1)) >= 2 and m.group(3) == "0",
+              "allocation %d refused: %r" % (k, out))
+        check("slot" not in out, "allocation %d refused, yet results: %r"
+              % (k, out))
+        print("allocation %d refused: %s frames" % (k, m.group(1)))
+
+
 def case_fps(args):
     """Not a test: frames per second, for the record."""
     frames, shows, _, _, seconds = run_probe(args, args.seconds)
@@ -559,6 +587,7 @@ CASES = {
     "no_display": case_no_display,
     "frame_loop": case_frame_loop,
     "resize_stress": case_resize_stress,
+    "no_suite": case_no_suite,
     "fps": case_fps,
 }
 
