@@ -5,7 +5,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build run test valgrind test-sanitize clean
+.PHONY: all deps configure build run test valgrind test-sanitize regen-polygons clean
 
 all: build
 
@@ -38,6 +38,11 @@ test-sanitize: deps
 	@cmake --build $(BUILD_DIR)-sanitize -j $(JOBS)
 	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(BUILD_DIR)-sanitize --output-on-failure -j $(JOBS)
+
+# Rewrites polygons/polygon_{1,2,3}_points.cpp from tools/gen_polygons.py;
+# the result is byte for byte the committed files.
+regen-polygons:
+	@sh scripts/regen-polygons.sh
 
 clean:
 	rm -rf $(BUILD_DIR) $(BUILD_DIR)-sanitize
