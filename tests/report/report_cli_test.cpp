@@ -74,7 +74,7 @@ TEST(report_cli, exit_codes_messages_and_no_partial_files)
          "/plain': Not a directory", ""},
         {"images under a missing directory", "--png " + dir + "/missing/png", 1, 1,
          "/missing/png': No such file or directory", ""},
-        {"unknown filler", "--fillers agg,skia", 2, 1, "unknown filler 'skia'", ""},
+        {"unknown filler", "--fillers agg,nonesuch", 2, 1, "unknown filler 'nonesuch'", ""},
         {"filler twice", "--fillers qt,agg,qt", 2, 1, "filler 'qt' given twice", ""},
         {"empty filler name", "--fillers agg,,qt", 2, 1, "empty filler name", ""},
         {"no filler list", "--fillers", 2, 1, "--fillers needs a list", ""},
