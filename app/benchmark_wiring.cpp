@@ -1,34 +1,13 @@
 #include "app/benchmark_wiring.h"
 
-#include <cstring>
 #include <new>
 
 #include "fillers/agg/agg_filler.h"
 #include "fillers/agg/agg_shape_builder.h"
+#include "harness/owned_names.h"
 #include "polygons/polygon_test_set.h"
 
 const char* const agg_filler_name = "AGG filler";
-
-namespace {
-
-char* heap_copy(const char* s)
-{
-    const size_t n = std::strlen(s) + 1;
-    char* copy = new (std::nothrow) char[n];
-    if (copy) std::memcpy(copy, s, n);
-    return copy;
-}
-
-// Releases a filler list that no suite has taken over.
-void release_filler_list(filler** fillers, char** names)
-{
-    if (fillers) delete fillers[0];
-    if (names) delete[] names[0];
-    delete[] fillers;
-    delete[] names;
-}
-
-} // namespace
 
 void wire_benchmark(agg::rendering_buffer& image, agg_render_target*& target,
                     benchmark_suite*& suite)
@@ -42,9 +21,9 @@ void wire_benchmark(agg::rendering_buffer& image, agg_render_target*& target,
     agg_filler* agg = fillers ? new (std::nothrow) agg_filler(*target) : nullptr;
     if (fillers) fillers[0] = agg;
     char** names = new (std::nothrow) char*[1];
-    if (names) names[0] = heap_copy(agg_filler_name);
+    if (names) names[0] = copy_c_string(agg_filler_name);
     if (!agg || !names || !names[0]) {
-        release_filler_list(fillers, names);
+        release_filler_list(fillers, names, 1);
         return;
     }
 
@@ -52,7 +31,7 @@ void wire_benchmark(agg::rendering_buffer& image, agg_render_target*& target,
     bool fillers_taken = false;
     suite = build_polygon_suite(builder, fillers, names, 1, &fillers_taken);
     if (!suite) {
-        if (!fillers_taken) release_filler_list(fillers, names);
+        if (!fillers_taken) release_filler_list(fillers, names, 1);
         return;
     }
     suite->scale = benchmark_suite_scale;

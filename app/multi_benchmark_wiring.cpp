@@ -1,6 +1,7 @@
 #include "app/multi_benchmark_wiring.h"
 
 #include "app/benchmark_wiring.h"
+#include "harness/owned_names.h"
 #include "polygons/polygon_test_set.h"
 
 void wire_multi_benchmark(agg::rendering_buffer& image, const filler_kind* kinds,
@@ -21,14 +22,7 @@ void wire_multi_benchmark(agg::rendering_buffer& image, const filler_kind* kinds
     bool taken = false;
     suite = build_polygon_suite(lineup->builder(), fillers, names, count, &taken);
     if (!suite) {
-        if (!taken) {
-            for (int32_t i = 0; i < count; ++i) {
-                delete fillers[i];
-                delete[] names[i];
-            }
-            delete[] fillers;
-            delete[] names;
-        }
+        if (!taken) release_filler_list(fillers, names, count);
         release_multi_benchmark(lineup, suite);
         return;
     }

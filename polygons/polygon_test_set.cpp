@@ -1,8 +1,8 @@
 #include "polygons/polygon_test_set.h"
 
-#include <cstring>
 #include <new>
 
+#include "harness/owned_names.h"
 #include "harness/test_case.h"
 #include "polygons/polygon_data.h"
 
@@ -31,14 +31,6 @@ const test_definition definitions[polygon_test_count] = {
 };
 
 const argb_color opaque_black = 0xff000000u;
-
-char* heap_copy(const char* s)
-{
-    const size_t n = std::strlen(s) + 1;
-    char* copy = new (std::nothrow) char[n];
-    if (copy) std::memcpy(copy, s, n);
-    return copy;
-}
 
 // Releases what the test set made before a suite took it over.
 void release_unowned(test_case** tests, char** names)
@@ -86,7 +78,7 @@ benchmark_suite* build_polygon_suite(shape_builder& builder, filler** fillers,
         names = new (std::nothrow) char*[polygon_test_count];
         if (names) {
             for (int32_t i = 0; i < polygon_test_count; ++i) {
-                names[i] = heap_copy(polygon_test_names[i]);
+                names[i] = copy_c_string(polygon_test_names[i]);
                 complete = complete && names[i];
             }
         } else {

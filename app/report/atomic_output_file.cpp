@@ -1,5 +1,7 @@
 #include "app/report/atomic_output_file.h"
 
+#include "harness/owned_names.h"
+
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -14,14 +16,6 @@ namespace {
 // Appended to the target's name; mkstemp replaces the X's.
 const char temp_suffix[] = ".XXXXXX";
 
-char* heap_copy(const char* s)
-{
-    const std::size_t n = std::strlen(s) + 1;
-    char* copy = new (std::nothrow) char[n];
-    if (copy) std::memcpy(copy, s, n);
-    return copy;
-}
-
 } // namespace
 
 bool atomic_output_file::open(const char* path)
@@ -33,7 +27,7 @@ bool atomic_output_file::open(const char* path)
         return false;
     }
     const std::size_t n = std::strlen(path);
-    target_path = heap_copy(path);
+    target_path = copy_c_string(path);
     temp_path = new (std::nothrow) char[n + sizeof temp_suffix];
     if (!target_path || !temp_path) {
         abandon();
