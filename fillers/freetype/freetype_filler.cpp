@@ -57,6 +57,20 @@ bool grow(T*& array, int32_t size)
     return true;
 }
 
+// An outline record over arrays this filler owns; counts fit in a short.
+FT_Outline outline_over(FT_Vector* points, char* tags, short* contours,
+                        int32_t point_count, int32_t contour_count, int flags)
+{
+    FT_Outline o;
+    o.n_points = short(point_count);
+    o.n_contours = short(contour_count);
+    o.points = points;
+    o.tags = tags;
+    o.contours = contours;
+    o.flags = flags;
+    return o;
+}
+
 } // namespace
 
 freetype_filler* freetype_filler::create()
@@ -148,14 +162,9 @@ void freetype_filler::fill(render_target& target, path_handle& path,
     if (point_count <= outline_limit && contour_count <= outline_limit) {
         for (int32_t c = 0; c < contour_count; ++c)
             work_contours[c] = short(contour_ends[c]);
-        FT_Outline o;
-        o.n_points = short(point_count);
-        o.n_contours = short(contour_count);
-        o.points = work_points;
-        o.tags = work_tags;
-        o.contours = work_contours;
-        o.flags = outline_flags;
-        render_outline(o, 0, t.height);
+        render_outline(outline_over(work_points, work_tags, work_contours,
+                                    point_count, contour_count, outline_flags),
+                       0, t.height);
         return;
     }
 
@@ -184,14 +193,10 @@ void freetype_filler::fill(render_target& target, path_handle& path,
 void freetype_filler::render_band(int32_t row_begin, int32_t row_end)
 {
     if (build_band(row_begin, row_end)) {
-        FT_Outline o;
-        o.n_points = short(band_point_count);
-        o.n_contours = short(band_contour_count);
-        o.points = band_points;
-        o.tags = band_tags;
-        o.contours = band_contours;
-        o.flags = outline_flags;
-        render_outline(o, row_begin, row_end);
+        render_outline(outline_over(band_points, band_tags, band_contours,
+                                    band_point_count, band_contour_count,
+                                    outline_flags),
+                       row_begin, row_end);
         return;
     }
     if (row_end - row_begin < 2) return;
