@@ -19,7 +19,8 @@
 // Sets lineup and suite; run the suite with lineup->target(). When memory
 // runs out or a library cannot start, both stay null and whatever was made
 // is released exactly once.
-void wire_multi_benchmark(agg::rendering_buffer& image, const filler_kind* kinds,
+void wire_multi_benchmark(agg::rendering_buffer& image,
+                          const filler_descriptor* const* descriptors,
                           int32_t count, filler_lineup*& lineup,
                           benchmark_suite*& suite);
 

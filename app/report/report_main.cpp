@@ -14,6 +14,7 @@
 
 #include "app/benchmark_step.h"
 #include "app/benchmark_wiring.h"
+#include "app/filler_table.h"
 #include "app/multi_benchmark_wiring.h"
 #include "app/report/atomic_output_file.h"
 #include "app/report/bar_chart.h"
@@ -150,7 +151,10 @@ int main(int argc, char** argv)
     char error[256];
     switch (parse_report_options(argc, argv, options, error, sizeof error)) {
     case parse_outcome::help:
-        std::fputs(report_usage, stdout);
+        print_report_usage(stdout);
+        return 0;
+    case parse_outcome::list_fillers:
+        print_filler_list(stdout);
         return 0;
     case parse_outcome::usage_error:
         std::fprintf(stderr, "%s: %s (see --help)\n", program, error);
@@ -177,7 +181,9 @@ int main(int argc, char** argv)
         return fail_memory();
     run.image.attach(run.pixels, image_width, image_height,
                      image_width * bytes_per_pixel);
-    if (options.filler_count == 1 && options.fillers[0] == filler_kind::agg)
+    // AGG alone is wired exactly as the window wires it.
+    if (options.filler_count == 1 &&
+        options.fillers[0] == find_filler(reference_filler_key))
         wire_benchmark(run.image, run.target, run.suite);
     else
         wire_multi_benchmark(run.image, options.fillers, options.filler_count,
@@ -185,6 +191,7 @@ int main(int argc, char** argv)
     if (!run.suite)
         return fail_memory();
     benchmark_suite& suite = *run.suite;
+    suite.iteration_limit = options.iteration_limit;
     const int32_t slots = suite.slot_count();
     const int32_t runs_per_slot = suite.iteration_limit + 1;
     if (!run.recorder.reserve(slots, runs_per_slot))
@@ -237,7 +244,8 @@ int main(int argc, char** argv)
         print_statistics_table(stdout, run.results, slots);
         if (suite.filler_count > 1) {
             std::fputc('\n', stdout);
-            print_comparison_table(stdout, suite, run.results);
+            print_comparison_table(stdout, suite, run.results,
+                                   reference_filler_index(options));
         }
         std::fflush(stdout);
     }

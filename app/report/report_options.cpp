@@ -1,11 +1,19 @@
 #include "app/report/report_options.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
-const char report_usage[] =
-    "Usage: agg_perf_report [--quiet] [--fillers LIST] [--json FILE] [--png DIR]\n"
-    "                       [--chart FILE]\n"
+#include "app/filler_table.h"
+
+namespace {
+
+const char usage_head[] =
+    "Usage: agg_perf_report [--quiet] [--fillers LIST] [--iterations N]\n"
+    "                       [--json FILE] [--png DIR] [--chart FILE]\n"
+    "       agg_perf_report --list-fillers | --help\n"
     "\n"
     "Runs the polygon fill benchmark without a window: every test for all its\n"
     "iterations over a 640 x 480 image in memory, as the window program does.\n"
@@ -18,11 +26,20 @@ const char report_usage[] =
     "Options:\n"
     "  --fillers LIST\n"
     "               the fillers to run, comma-separated, each at most once,\n"
-    "               from agg, cairo, qt, freetype (default: agg); every test runs\n"
-    "               against every filler in one suite, filler by filler in the\n"
-    "               order given, and with more than one a comparison table\n"
-    "               follows: each filler's median per test and its ratio to AGG's\n"
-    "               (to the first filler's when agg is not among them)\n"
+    "               from %s (default: agg);\n"
+    "               every test runs against every filler in one suite, filler\n"
+    "               by filler in the order given, and with more than one a\n"
+    "               comparison table follows: each filler's median per test and\n"
+    "               its ratio to agg's (to the first filler's when agg is not\n"
+    "               among them)\n"
+    "  --list-fillers\n"
+    "               print the fillers this build knows (key, name, description)\n"
+    "               and exit\n"
+    "  --iterations N\n"
+    "               leave a test after N + 1 runs (default 200, as the window;\n"
+    "               0 to %d)\n";
+
+const char usage_tail[] =
     "  --json FILE  also write the results as Google Benchmark JSON (times in ms)\n"
     "  --png DIR    also write the image after the first and the last iteration\n"
     "               of every test as DIR/<slot>-<test>-first.png and -last.png;\n"
@@ -35,6 +52,39 @@ const char report_usage[] =
     "\n"
     "Exit status: 0 success, 1 an output could not be written (no partial\n"
     "file is left) or memory ran out, 2 unknown option or bad value.\n";
+
+} // namespace
+
+int32_t reference_filler_index(const report_options& options)
+{
+    for (int32_t f = 0; f < options.filler_count; ++f)
+        if (std::strcmp(options.fillers[f]->key, reference_filler_key) == 0)
+            return f;
+    return 0;
+}
+
+void print_report_usage(FILE* out)
+{
+    char keys[256];
+    filler_table_keys(keys, sizeof keys);
+    std::fprintf(out, usage_head, keys, int(report_max_iterations));
+    std::fputs(usage_tail, out);
+}
+
+void print_filler_list(FILE* out)
+{
+    int key_width = 0, name_width = 0;
+    for (int32_t i = 0; i < filler_table_size(); ++i) {
+        const filler_descriptor& d = filler_table_entry(i);
+        key_width = std::max(key_width, int(std::strlen(d.key)));
+        name_width = std::max(name_width, int(std::strlen(d.name)));
+    }
+    for (int32_t i = 0; i < filler_table_size(); ++i) {
+        const filler_descriptor& d = filler_table_entry(i);
+        std::fprintf(out, "%-*s  %-*s  %s\n", key_width, d.key, name_width, d.name,
+                     d.description);
+    }
+}
 
 namespace {
 
@@ -72,7 +122,7 @@ parse_outcome fail(char* error, std::size_t size, const char* format,
 parse_outcome parse_fillers(const char* list, report_options& options,
                             char* error, std::size_t size)
 {
-    filler_kind kinds[filler_kind_count];
+    const filler_descriptor* chosen[report_max_fillers];
     int32_t count = 0;
     const char* p = list;
     for (;;) {
@@ -81,30 +131,47 @@ parse_outcome parse_fillers(const char* list, report_options& options,
         char key[32];
         if (n == 0)
             return fail(error, size, "empty filler name in --fillers '%s'", list);
-        filler_kind kind = filler_kind::agg;
-        const bool known = n < sizeof key &&
-                           (std::memcpy(key, p, n), key[n] = '\0',
-                            filler_kind_from_key(key, kind));
-        if (!known) {
+        const filler_descriptor* d = nullptr;
+        if (n < sizeof key) {
+            std::memcpy(key, p, n);
+            key[n] = '\0';
+            d = find_filler(key);
+        }
+        if (!d) {
+            char keys[256];
+            filler_table_keys(keys, sizeof keys);
             if (size > 0)
                 std::snprintf(error, size,
-                              "unknown filler '%.*s' in --fillers (choose from "
-                              "agg, cairo, qt, freetype)",
-                              int(n < 40 ? n : 40), p);
+                              "unknown filler '%.*s' in --fillers (choose from %s)",
+                              int(n < 40 ? n : 40), p, keys);
             return parse_outcome::usage_error;
         }
         for (int32_t i = 0; i < count; ++i)
-            if (kinds[i] == kind)
+            if (chosen[i] == d)
                 return fail(error, size, "filler '%s' given twice in --fillers", key);
-        kinds[count++] = kind;
+        if (count == report_max_fillers)
+            return fail(error, size, "too many fillers in --fillers '%s'", list);
+        chosen[count++] = d;
         if (!end)
             break;
         p = end + 1;
     }
     for (int32_t i = 0; i < count; ++i)
-        options.fillers[i] = kinds[i];
+        options.fillers[i] = chosen[i];
     options.filler_count = count;
     return parse_outcome::run;
+}
+
+// A whole decimal number from 0 to report_max_iterations.
+bool parse_iterations(const char* text, int32_t& out)
+{
+    if (*text < '0' || *text > '9') return false; // no sign, no blanks
+    errno = 0;
+    char* end = nullptr;
+    const long v = std::strtol(text, &end, 10);
+    if (errno != 0 || *end != '\0' || v > report_max_iterations) return false;
+    out = int32_t(v);
+    return true;
 }
 
 } // namespace
@@ -115,12 +182,14 @@ parse_outcome parse_report_options(int argc, const char* const* argv,
 {
     if (error_size > 0)
         error[0] = '\0';
-    bool help = false;
+    bool help = false, list = false;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         const char* value = nullptr;
         if (std::strcmp(arg, "--help") == 0) {
             help = true;
+        } else if (std::strcmp(arg, "--list-fillers") == 0) {
+            list = true;
         } else if (std::strcmp(arg, "--quiet") == 0) {
             options.quiet = true;
         } else if (match_valued(arg, "--json", argc, argv, i, value)) {
@@ -140,11 +209,26 @@ parse_outcome parse_report_options(int argc, const char* const* argv,
                 return fail(error, error_size, "%s needs a list of fillers", "--fillers");
             if (parse_fillers(value, options, error, error_size) != parse_outcome::run)
                 return parse_outcome::usage_error;
+        } else if (match_valued(arg, "--iterations", argc, argv, i, value)) {
+            if (!value || !*value)
+                return fail(error, error_size, "%s needs a number", "--iterations");
+            if (!parse_iterations(value, options.iteration_limit)) {
+                if (error_size > 0)
+                    std::snprintf(error, error_size,
+                                  "--iterations '%.40s' is not a whole number from 0 to %d",
+                                  value, int(report_max_iterations));
+                return parse_outcome::usage_error;
+            }
         } else if (arg[0] == '-') {
             return fail(error, error_size, "unknown option '%s'", arg);
         } else {
             return fail(error, error_size, "unexpected argument '%s'", arg);
         }
     }
-    return help ? parse_outcome::help : parse_outcome::run;
+    if (options.filler_count == 0) {
+        options.fillers[0] = find_filler(reference_filler_key);
+        options.filler_count = 1;
+    }
+    if (help) return parse_outcome::help;
+    return list ? parse_outcome::list_fillers : parse_outcome::run;
 }

@@ -1,7 +1,7 @@
 // Command line of the headless report.
 //
-// Accepted: --help, --quiet, --json FILE, --png DIR, --fillers LIST,
-// --chart FILE; a value may also be
+// Accepted: --help, --list-fillers, --quiet, --json FILE, --png DIR,
+// --fillers LIST, --chart FILE, --iterations N; a value may also be
 // joined with '=' (--json=FILE), which is the only way to give one that
 // starts with '-'. No positional arguments. Later options
 // override earlier ones. Option values point into argv.
@@ -10,8 +10,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
-#include "fillers/multi/filler_lineup.h"
+#include "harness/filler_kit.h"
+
+// Most fillers one run can hold (the composition's limit).
+constexpr int32_t report_max_fillers = 12;
+// Largest --iterations: 1e5 runs of the slowest filler already take hours.
+constexpr int32_t report_max_iterations = 100000;
 
 struct report_options
 {
@@ -20,12 +26,15 @@ struct report_options
     const char* chart_path = nullptr; // null: no bar chart
     bool quiet = false;
     // The fillers to run, in slot order, each at most once; AGG alone by
-    // default.
-    filler_kind fillers[filler_kind_count] = {filler_kind::agg};
-    int32_t filler_count = 1;
+    // default. Rows of the filler table.
+    const filler_descriptor* fillers[report_max_fillers] = {};
+    int32_t filler_count = 0;
+    // A slot is left once its run count exceeds this, as in the suite: 200
+    // gives 201 runs per test, as in the window.
+    int32_t iteration_limit = 200;
 };
 
-enum class parse_outcome { run, help, usage_error };
+enum class parse_outcome { run, help, list_fillers, usage_error };
 
 // On usage_error, error holds one line (no newline) naming the bad
 // argument, cut to error_size.
@@ -33,7 +42,14 @@ parse_outcome parse_report_options(int argc, const char* const* argv,
                                    report_options& options, char* error,
                                    std::size_t error_size);
 
-// The --help text, ending in a newline.
-extern const char report_usage[];
+// Index in options.fillers of the filler that comparisons divide by: the
+// table's reference filler (agg) when it runs, else the first.
+int32_t reference_filler_index(const report_options& options);
+
+// The --help text, with the keys of the filler table.
+void print_report_usage(FILE* out);
+
+// One line per row of the filler table: key, name, description.
+void print_filler_list(FILE* out);
 
 #endif

@@ -39,17 +39,10 @@ void print_statistics_table(FILE* out, const benchmark_result* results,
 }
 
 void print_comparison_table(FILE* out, const benchmark_suite& suite,
-                            const benchmark_result* results)
+                            const benchmark_result* results, int32_t reference)
 {
     const int32_t tests = suite.test_count, fillers = suite.filler_count;
-    int32_t reference = 0;
-    for (int32_t f = 0; f < fillers; ++f) {
-        const char* name = suite.slot_filler_name(f * tests);
-        if (name && std::strcmp(name, "AGG filler") == 0) {
-            reference = f;
-            break;
-        }
-    }
+    if (reference < 0 || reference >= fillers) reference = 0;
     const char* reference_name = suite.slot_filler_name(reference * tests);
     int width = 4; // "test"
     for (int32_t t = 0; t < tests; ++t) {

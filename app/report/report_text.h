@@ -19,10 +19,10 @@ void print_overlay_lines(FILE* out, const benchmark_suite& suite);
 void print_statistics_table(FILE* out, const benchmark_result* results,
                             int32_t count);
 
-// Per test, each filler's median in milliseconds and its ratio to the
-// reference filler's median: "AGG filler" when it ran, else the first.
-// results holds one entry per slot, in slot order (filler-major).
+// Per test, each filler's median in milliseconds and its ratio to the median
+// of filler index reference. results holds one entry per slot, in slot order
+// (filler-major).
 void print_comparison_table(FILE* out, const benchmark_suite& suite,
-                            const benchmark_result* results);
+                            const benchmark_result* results, int32_t reference);
 
 #endif

@@ -1,43 +1,24 @@
-// filler_lineup: the fillers chosen for one run, wired over one BGRA image
-// as a composition the suite sees as a single builder, target and filler
-// list.
+// filler_lineup: the fillers chosen for one run, each made from its
+// descriptor over one BGRA image, composed so that the suite sees a single
+// builder, target and filler list.
 //
-// Calling order: create (targets, fillers and builders for every chosen
-// filler, all over the same pixels); build the tests through builder();
-// hand the adapters to the suite with take_fillers (any time before or
-// after building, but the builder must not be used once the suite that owns
-// the fillers is gone); run the suite with target(); delete the lineup after
-// the suite. Every filler draws into the same pixels, so the caller clears
-// them between runs as for one filler.
+// Calling order: create (a kit per descriptor, all over the same pixels);
+// build the tests through builder(); hand the adapters to the suite with
+// take_fillers (any time before or after building, but the builder must not
+// be used once the suite that owns the fillers is gone); run the suite with
+// target(); delete the lineup after the suite. Every filler draws into the
+// same pixels, so the caller clears them between runs as for one filler.
 //
-// Ownership: the lineup owns the part targets, the part builders, the
-// composite target and builder, and the adapters (each owning its real
-// filler) until take_fillers hands them over.
+// Ownership: the lineup owns the kits, the composite target and builder, and
+// the adapters (each owning its real filler) until take_fillers hands them
+// over. Descriptors are static data and are not owned.
 #ifndef FILLERS_MULTI_FILLER_LINEUP_H
 #define FILLERS_MULTI_FILLER_LINEUP_H
 
 #include <cstdint>
 
 #include "fillers/multi/multi_handles.h"
-#include "harness/interfaces.h"
-
-enum class filler_kind
-{
-    agg,
-    cairo,
-    qt,
-    freetype,
-};
-
-constexpr int32_t filler_kind_count = 4;
-
-// The name the suite shows: "AGG filler", "Cairo filler", "Qt filler",
-// "FreeType filler".
-const char* filler_kind_name(filler_kind kind);
-// The short key used on command lines: "agg", "cairo", "qt", "freetype".
-const char* filler_kind_key(filler_kind kind);
-// Kind for a key; false when the key names no filler.
-bool filler_kind_from_key(const char* key, filler_kind& kind);
+#include "harness/filler_kit.h"
 
 class multi_shape_builder;
 class multi_render_target;
@@ -46,12 +27,11 @@ struct filler_lineup_part;
 class filler_lineup
 {
 public:
-    // pixels: width x height words, B, G, R, A in memory, rows stride bytes
-    // apart (stride must be a multiple of 4). At most multi_max_parts kinds.
+    // One filler per descriptor, in that order; at most multi_max_parts.
     // Null when memory runs out or a library cannot start; nothing is left
     // behind.
-    static filler_lineup* create(uint8_t* pixels, int width, int height,
-                                 int stride, const filler_kind* kinds,
+    static filler_lineup* create(const bgra_image& image,
+                                 const filler_descriptor* const* descriptors,
                                  int32_t count);
     ~filler_lineup();
     filler_lineup(const filler_lineup&) = delete;
@@ -60,10 +40,11 @@ public:
     shape_builder& builder();
     render_target& target();
     int32_t count() const { return part_count; }
+    const filler_descriptor& descriptor(int32_t i) const;
 
-    // Moves out new arrays of the adapters and of heap-copied names (new[]),
-    // in the order of the kinds; the caller owns them. False, with nothing
-    // moved, when memory runs out or they were already taken.
+    // Moves out new arrays of the adapters and of heap-copied display names
+    // (new[]), in the order of the descriptors; the caller owns them. False,
+    // with nothing moved, when memory runs out or they were already taken.
     bool take_fillers(filler**& fillers, char**& names);
 
 private:

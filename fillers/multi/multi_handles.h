@@ -12,7 +12,7 @@
 
 // Most fillers one composition can hold. Parts live in fixed arrays so
 // unwrapping a handle is one indexed pointer load.
-constexpr int32_t multi_max_parts = 8;
+constexpr int32_t multi_max_parts = 12;
 
 class multi_path final : public path_handle
 {

@@ -328,13 +328,13 @@ TEST(agg_filler, same_path_and_matrix_give_the_same_pixels)
     path_handle& other = r.path(test_polygon({regular(7, 30, 60, 25)}));
 
     r.fill(p, rule_even_odd, m);
-    const std::vector<uint8_t> first = r.image.pixels();
+    const std::vector<uint8_t> first = r.image.copy_pixels();
     ASSERT_GT(r.image.area(), 100.0);
     r.image.clear();
     r.fill(other, rule_non_zero, rotation(5, 1, 1));
     r.image.clear();
     r.fill(p, rule_even_odd, m);
-    EXPECT_TRUE(r.image.pixels() == first);
+    EXPECT_TRUE(r.image.copy_pixels() == first);
 }
 
 // An asymmetric shape filled through a matrix looks like the same shape with

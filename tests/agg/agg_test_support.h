@@ -1,4 +1,4 @@
-// Fixtures for the AGG filler tests: a BGRA image fenced by guard bytes, a
+// Fixtures for the AGG filler tests: the guarded image behind an AGG target, a
 // polygon record built from point lists, and printers that turn a failing
 // case into code that reproduces it.
 #ifndef TESTS_AGG_AGG_TEST_SUPPORT_H
@@ -12,71 +12,17 @@
 #include <agg_rendering_buffer.h>
 
 #include "fillers/agg/agg_render_target.h"
+#include "guarded_bgra_image.h"
 #include "harness/geometry.h"
 
-// A width x height BGRA image, cleared to opaque white, inside one block that
-// also holds guard bytes before the first row, after the last row and at the
-// end of every row (the stride is wider than a row). Any write outside the
-// image changes a guard byte.
-class guarded_image
+// The guarded image seen through an AGG rendering buffer and render target.
+struct guarded_image : guarded_bgra_image
 {
-public:
-    static constexpr uint8_t guard = 0xa5;
-    static constexpr int margin = 64;   // [bytes] before and after the image
-    static constexpr int row_pad = 12;  // [bytes] after each row
-
-    guarded_image(int w, int h) : width(w), height(h), stride(w * 4 + row_pad),
-        bytes(margin * 2 + stride * h, guard), rbuf(), target(&rbuf)
+    guarded_image(int w, int h) : guarded_bgra_image(w, h), rbuf(), target(&rbuf)
     {
-        rbuf.attach(&bytes[margin], w, h, stride);
-        clear();
+        rbuf.attach(pixels(), unsigned(w), unsigned(h), stride);
     }
 
-    void clear()
-    {
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width * 4; ++x) bytes[margin + y * stride + x] = 255;
-    }
-
-    const uint8_t* pixel(int x, int y) const { return &bytes[margin + y * stride + x * 4]; }
-
-    // Coverage of black drawn over white, 0..255, read from the blue byte.
-    int coverage(int x, int y) const { return 255 - pixel(x, y)[0]; }
-
-    // Sum of coverage / 255: the covered area in square pixels.
-    double area() const
-    {
-        double sum = 0;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) sum += coverage(x, y);
-        return sum / 255.0;
-    }
-
-    bool blank() const { return area() == 0.0; }
-
-    // Index of the first guard byte that changed, or -1.
-    long changed_guard() const
-    {
-        for (long i = 0; i < long(bytes.size()); ++i)
-        {
-            const long at = i - margin;
-            const bool in_image = at >= 0 && at < long(stride) * height &&
-                                  at % stride < width * 4;
-            if (!in_image && bytes[i] != guard) return i;
-        }
-        return -1;
-    }
-
-    std::vector<uint8_t> pixels() const
-    {
-        std::vector<uint8_t> out;
-        for (int y = 0; y < height; ++y)
-            out.insert(out.end(), pixel(0, y), pixel(0, y) + width * 4);
-        return out;
-    }
-
-    const int width, height, stride;
-    std::vector<uint8_t> bytes;
     agg::rendering_buffer rbuf;
     agg_render_target target;
 };

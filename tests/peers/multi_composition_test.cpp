@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "alloc_fault.h"
+#include "app/filler_table.h"
 #include "fillers/multi/filler_lineup.h"
 #include "fillers/multi/multi_filler.h"
 #include "fillers/multi/multi_render_target.h"
 #include "fillers/multi/multi_shape_builder.h"
+#include "harness/owned_names.h"
 #include "harness/test_case.h"
 #include "recording_fakes.h"
 
@@ -128,9 +130,13 @@ TEST(multi_composition_test, an_adapter_deletes_its_filler_once)
 // succeeds, and the run ends in a success once every allocation is allowed.
 TEST(multi_composition_test, lineup_and_build_survive_every_refused_allocation)
 {
-    const filler_kind kinds[filler_kind_count] = {
-        filler_kind::agg, filler_kind::cairo, filler_kind::qt, filler_kind::freetype};
+    // Every filler of the table, so each factory's failure paths are walked.
+    const int32_t count = filler_table_size();
+    ASSERT_LE(count, multi_max_parts);
+    std::vector<const filler_descriptor*> all;
+    for (int32_t i = 0; i < count; ++i) all.push_back(&filler_table_entry(i));
     std::vector<uint8_t> pixels(64 * 4 * 48, 255);
+    const bgra_image image = {pixels.data(), 64, 48, 64 * 4};
     const polygon_f* polygons[1] = {&square};
     const argb_color colors[1] = {0xff000000u};
     const fill_rule rules[1] = {rule_even_odd};
@@ -139,8 +145,7 @@ TEST(multi_composition_test, lineup_and_build_survive_every_refused_allocation)
     for (int64_t k = 1; k < 1000 && !succeeded; ++k) {
         SCOPED_TRACE("refused allocation " + std::to_string(k));
         alloc_fault_arm(k);
-        filler_lineup* lineup = filler_lineup::create(pixels.data(), 64, 48, 64 * 4,
-                                                      kinds, filler_kind_count);
+        filler_lineup* lineup = filler_lineup::create(image, all.data(), count);
         filler** fillers = nullptr;
         char** names = nullptr;
         test_case* tc = nullptr;
@@ -156,14 +161,7 @@ TEST(multi_composition_test, lineup_and_build_survive_every_refused_allocation)
         succeeded = !fired;
 
         delete tc;
-        if (fillers) {
-            for (int32_t f = 0; f < lineup->count(); ++f) {
-                delete fillers[f];
-                delete[] names[f];
-            }
-            delete[] fillers;
-            delete[] names;
-        }
+        if (fillers) release_filler_list(fillers, names, count);
         delete lineup;
     }
     EXPECT_TRUE(succeeded);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/filler_table.h"
 #include "peer_rig.h"
 #include "polygons/polygon_test_set.h"
 
@@ -45,7 +46,7 @@ double area_tolerance(const first_run_image& i)
 TEST(peer_data_set_test, every_filler_covers_aggs_area_in_every_test)
 {
     const std::vector<first_run_image> images = first_run_images();
-    ASSERT_EQ(images.size(), size_t(filler_kind_count * polygon_test_count));
+    ASSERT_EQ(images.size(), size_t(filler_table_size() * polygon_test_count));
 
     std::map<std::string, const first_run_image*> agg;
     for (int32_t t = 0; t < polygon_test_count; ++t) {

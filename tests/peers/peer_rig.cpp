@@ -3,50 +3,26 @@
 #include <cstdlib>
 #include <memory>
 
+#include "app/filler_table.h"
 #include "harness/benchmark_suite.h"
+#include "harness/owned_names.h"
 #include "harness/test_case.h"
 #include "polygons/polygon_test_set.h"
 
 namespace
 {
 
-const filler_kind every_kind[filler_kind_count] = {
-    filler_kind::agg, filler_kind::cairo, filler_kind::qt, filler_kind::freetype};
+// Every row of the filler table, in table order; false when the table is
+// larger than one composition holds.
+bool every_filler(const filler_descriptor** out, int32_t& count)
+{
+    count = filler_table_size();
+    if (count > multi_max_parts) return false;
+    for (int32_t i = 0; i < count; ++i) out[i] = &filler_table_entry(i);
+    return true;
+}
 
 } // namespace
-
-guarded_bgra_image::guarded_bgra_image(int w, int h)
-    : width(w), height(h), stride(w * 4 + row_pad),
-      bytes(size_t(margin) * 2 + size_t(stride) * h, guard)
-{
-    clear();
-}
-
-void guarded_bgra_image::clear()
-{
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width * 4; ++x) bytes[margin + y * stride + x] = 255;
-}
-
-std::vector<uint8_t> guarded_bgra_image::coverage() const
-{
-    std::vector<uint8_t> out(size_t(width) * height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            out[size_t(y) * width + x] = uint8_t(255 - pixel(x, y)[0]);
-    return out;
-}
-
-long guarded_bgra_image::changed_guard() const
-{
-    for (long i = 0; i < long(bytes.size()); ++i) {
-        const long at = i - margin;
-        const bool in_image = at >= 0 && at < long(stride) * height &&
-                              at % stride < width * 4;
-        if (!in_image && bytes[i] != guard) return i;
-    }
-    return -1;
-}
 
 double covered_area(const std::vector<uint8_t>& coverage)
 {
@@ -73,21 +49,15 @@ coverage_difference compare_coverage(const std::vector<uint8_t>& a,
 
 peer_rig::peer_rig(int w, int h) : image(w, h)
 {
-    lineup = filler_lineup::create(image.pixels(), w, h, image.stride,
-                                   every_kind, filler_kind_count);
+    const filler_descriptor* all[multi_max_parts];
+    if (!every_filler(all, filler_count)) return;
+    lineup = filler_lineup::create(image.view(), all, filler_count);
     if (lineup && !lineup->take_fillers(fillers, names)) fillers = nullptr;
 }
 
 peer_rig::~peer_rig()
 {
-    if (fillers) {
-        for (int32_t i = 0; i < filler_kind_count; ++i) {
-            delete fillers[i];
-            delete[] names[i];
-        }
-        delete[] fillers;
-        delete[] names;
-    }
+    if (fillers) release_filler_list(fillers, names, filler_count);
     delete lineup;
 }
 
@@ -101,16 +71,17 @@ std::vector<uint8_t> peer_rig::draw(int32_t i, const polygon_f& polygon,
     if (!path || !paint) return {};
     fillers[i]->fill(lineup->target(), *path, *paint, rule, matrix);
     lineup->target().flush();
-    return image.coverage();
+    return image.coverage_map();
 }
 
 std::vector<first_run_image> first_run_images()
 {
     std::vector<first_run_image> out;
     guarded_bgra_image image(640, 480);
-    filler_lineup* lineup = filler_lineup::create(
-        image.pixels(), image.width, image.height, image.stride, every_kind,
-        filler_kind_count);
+    const filler_descriptor* all[multi_max_parts];
+    int32_t count = 0;
+    if (!every_filler(all, count)) return out;
+    filler_lineup* lineup = filler_lineup::create(image.view(), all, count);
     if (!lineup) return out;
     filler** fillers = nullptr;
     char** names = nullptr;
@@ -119,17 +90,10 @@ std::vector<first_run_image> first_run_images()
         return out;
     }
     bool taken = false;
-    benchmark_suite* suite = build_polygon_suite(lineup->builder(), fillers, names,
-                                                 filler_kind_count, &taken);
+    benchmark_suite* suite =
+        build_polygon_suite(lineup->builder(), fillers, names, count, &taken);
     if (!suite) {
-        if (!taken) {
-            for (int32_t i = 0; i < filler_kind_count; ++i) {
-                delete fillers[i];
-                delete[] names[i];
-            }
-            delete[] fillers;
-            delete[] names;
-        }
+        if (!taken) release_filler_list(fillers, names, count);
         delete lineup;
         return out;
     }
@@ -139,7 +103,7 @@ std::vector<first_run_image> first_run_images()
         image.clear();
         suite->run_step(lineup->target());
         out.push_back({suite->slot_filler_name(suite->current),
-                       suite->slot_test_name(suite->current), image.coverage()});
+                       suite->slot_test_name(suite->current), image.coverage_map()});
     }
     delete suite;
     delete lineup;

@@ -1,5 +1,5 @@
-// Test rig for the peer fillers: a guarded BGRA image, every filler wired
-// over it through a filler_lineup, coverage maps and their comparison, and
+// Test rig for the fillers of the filler table: every filler wired over one
+// guarded BGRA image through a filler_lineup, coverage maps and their comparison, and
 // the first timed run of every polygon test through the real suite.
 #ifndef TESTS_PEERS_PEER_RIG_H
 #define TESTS_PEERS_PEER_RIG_H
@@ -9,31 +9,8 @@
 #include <vector>
 
 #include "fillers/multi/filler_lineup.h"
+#include "guarded_bgra_image.h"
 #include "harness/geometry.h"
-
-// A width x height BGRA image, opaque white, inside one block with guard
-// bytes before, after and at the end of every row (stride wider than a row).
-class guarded_bgra_image
-{
-public:
-    static constexpr uint8_t guard = 0x5a;
-    static constexpr int margin = 64;  // [bytes] before and after the image
-    static constexpr int row_pad = 16; // [bytes] after each row; keeps 4-byte rows
-
-    guarded_bgra_image(int w, int h);
-    void clear();
-    uint8_t* pixels() { return &bytes[margin]; }
-    const uint8_t* pixel(int x, int y) const { return &bytes[margin + y * stride + x * 4]; }
-    // Coverage of black over white, 0..255, per pixel, row by row.
-    std::vector<uint8_t> coverage() const;
-    // Offset of the first guard byte that changed, or -1.
-    long changed_guard() const;
-
-    const int width, height, stride;
-
-private:
-    std::vector<uint8_t> bytes;
-};
 
 // Sum of coverage / 255: covered area in square pixels.
 double covered_area(const std::vector<uint8_t>& coverage);
@@ -47,7 +24,8 @@ struct coverage_difference
 coverage_difference compare_coverage(const std::vector<uint8_t>& a,
                                      const std::vector<uint8_t>& b);
 
-// Every filler over one guarded image, in filler_kind order (AGG first).
+// Every filler of the filler table over one guarded image, in table order
+// (AGG first).
 class peer_rig
 {
 public:
@@ -55,7 +33,7 @@ public:
     ~peer_rig();
 
     bool ready() const { return fillers != nullptr; }
-    int32_t count() const { return filler_kind_count; }
+    int32_t count() const { return filler_count; }
     const char* name(int32_t i) const { return names[i]; }
 
     // Clears the image, builds the shape for every filler, fills it once with
@@ -67,6 +45,7 @@ public:
     filler_lineup* lineup = nullptr;
     filler** fillers = nullptr;
     char** names = nullptr;
+    int32_t filler_count = 0;
 };
 
 // One filler's image of one polygon test after the suite's first run.

@@ -75,13 +75,17 @@ TEST(report_cli, exit_codes_messages_and_no_partial_files)
         {"images under a missing directory", "--png " + dir + "/missing/png", 1, 1,
          "/missing/png': No such file or directory", ""},
         {"unknown filler", "--fillers agg,nonesuch", 2, 1, "unknown filler 'nonesuch'", ""},
-        {"filler twice", "--fillers qt,agg,qt", 2, 1, "filler 'qt' given twice", ""},
+        {"filler twice", "--fillers agg,agg", 2, 1, "filler 'agg' given twice", ""},
         {"empty filler name", "--fillers agg,,qt", 2, 1, "empty filler name", ""},
         {"no filler list", "--fillers", 2, 1, "--fillers needs a list", ""},
         {"chart in a missing directory", "--chart " + dir + "/missing/c.png", 1, 1,
          "/missing/c.png': No such file or directory", ""},
-        // A full run: nothing on either stream, and the file complete.
-        {"quiet run", "--quiet --json " + dir + "/q.json", 0, 0, "", ""},
+        {"iterations not a number", "--iterations 2x", 2, 1,
+         "--iterations '2x' is not a whole number from 0 to 100000", ""},
+        {"iterations too many", "--iterations=100001", 2, 1, "is not a whole number", ""},
+        {"list of fillers", "--list-fillers", 0, 0, "", "AGG 2.x rasterizer_scanline_aa"},
+        // A short run: nothing on either stream, and the file complete.
+        {"quiet run", "--quiet --iterations 2 --json " + dir + "/q.json", 0, 0, "", ""},
     };
     for (const cli_case& c : cases) {
         const std::string command = std::string(REPORT_PROGRAM) + " " + c.args +
@@ -129,7 +133,7 @@ TEST(report_cli, progress_bar_only_on_a_terminal_and_not_when_quiet)
     const std::string typescript = dir + "/typescript";
     for (const terminal_case& c : cases) {
         const std::string command = std::string("script -qec '") + REPORT_PROGRAM +
-                                    " " + c.args + " >/dev/null' " + typescript +
+                                    " --iterations 2 " + c.args + " >/dev/null' " + typescript +
                                     " >/dev/null 2>&1";
         const int status = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(status)) << c.args;
@@ -169,7 +173,8 @@ TEST(report_cli, make_run_falls_back_to_the_report_without_a_display)
     const std::string out = dir + "/stdout", err = dir + "/stderr";
     for (const fallback_case& c : cases) {
         const std::string command = std::string(c.environment) + " sh " +
-                                    RUN_SCRIPT + " " + REPORT_BUILD_DIR + " >" +
+                                    RUN_SCRIPT + " " + REPORT_BUILD_DIR +
+                                    " --iterations 1 >" +
                                     out + " 2>" + err;
         const int status = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(status)) << c.what;

@@ -8,8 +8,8 @@
 
 #include "app/report/report_text.h"
 
-// The comparison table on its own: which filler is the reference, and what
-// a row says when the reference has no time.
+// The comparison table on its own: ratios to the reference filler given,
+// and what a row says when the reference has no time.
 
 namespace {
 
@@ -26,26 +26,27 @@ struct comparison_case
     std::vector<const char*> fillers;
     std::vector<double> medians; // per slot, filler-major, two tests each
     std::vector<std::string> lines;
+    int32_t reference; // filler index the ratios divide by
 };
 
-TEST(report_comparison, ratios_are_to_agg_when_it_ran_else_to_the_first_filler)
+TEST(report_comparison, ratios_are_to_the_reference_filler)
 {
     const comparison_case cases[] = {
         {"AGG second", {"Cairo filler", "AGG filler"}, {3, 1, 1.5, 2},
          {"median ms per run; x = ratio to AGG filler",
           "test              Cairo filler            AGG filler",
           "test one      3.0000 ms x 2.00      1.5000 ms x 1.00",
-          "test two      1.0000 ms x 0.50      2.0000 ms x 1.00"}},
+          "test two      1.0000 ms x 0.50      2.0000 ms x 1.00"}, 1},
         {"no AGG", {"Qt filler", "FreeType filler"}, {2, 4, 5, 1},
          {"median ms per run; x = ratio to Qt filler",
           "test                 Qt filler       FreeType filler",
           "test one      2.0000 ms x 1.00      5.0000 ms x 2.50",
-          "test two      4.0000 ms x 1.00      1.0000 ms x 0.25"}},
+          "test two      4.0000 ms x 1.00      1.0000 ms x 0.25"}, 0},
         {"reference without time", {"AGG filler", "Qt filler"}, {0, 1, 2, 3},
          {"median ms per run; x = ratio to AGG filler",
           "test                AGG filler             Qt filler",
           "test one      0.0000 ms x    -      2.0000 ms x    -",
-          "test two      1.0000 ms x 1.00      3.0000 ms x 3.00"}},
+          "test two      1.0000 ms x 1.00      3.0000 ms x 3.00"}, 0},
     };
     for (const comparison_case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -67,7 +68,7 @@ TEST(report_comparison, ratios_are_to_agg_when_it_ran_else_to_the_first_filler)
         size_t size = 0;
         FILE* out = open_memstream(&text, &size);
         ASSERT_TRUE(out);
-        print_comparison_table(out, suite, results.data());
+        print_comparison_table(out, suite, results.data(), c.reference);
         std::fclose(out);
         std::string expected;
         for (const std::string& l : c.lines) expected += l + "\n";

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "app/filler_table.h"
 #include "app/report/report_options.h"
 
 namespace {
@@ -18,13 +21,31 @@ struct options_case
     const char* error;  // text the error line must contain
     const char* fillers = "agg"; // expected keys, comma-separated
     const char* chart = nullptr; // expected path, or null
+    int32_t iterations = 200;
 };
+
+// True when every key a case names after --fillers is in this build's table
+// (a build without a peer library has no row for it).
+bool fillers_built(const options_case& c)
+{
+    for (size_t i = 0; i + 1 < c.args.size(); ++i) {
+        if (std::strcmp(c.args[i], "--fillers") != 0) continue;
+        std::string list = c.args[i + 1];
+        for (size_t at = 0; at <= list.size();) {
+            const size_t end = std::min(list.find(',', at), list.size());
+            const std::string key = list.substr(at, end - at);
+            if (!key.empty() && key != "AGG" && !find_filler(key.c_str())) return false;
+            at = end + 1;
+        }
+    }
+    return true;
+}
 
 std::string filler_keys(const report_options& o)
 {
     std::string keys;
     for (int32_t i = 0; i < o.filler_count; ++i)
-        keys += std::string(i ? "," : "") + filler_kind_key(o.fillers[i]);
+        keys += std::string(i ? "," : "") + o.fillers[i]->key;
     return keys;
 }
 
@@ -33,6 +54,7 @@ TEST(report_options, parses_options_and_rejects_bad_ones_with_one_line)
     const parse_outcome run = parse_outcome::run;
     const parse_outcome help = parse_outcome::help;
     const parse_outcome bad = parse_outcome::usage_error;
+    const parse_outcome list = parse_outcome::list_fillers;
     const options_case cases[] = {
         {{}, run, nullptr, nullptr, false, ""},
         {{"--quiet"}, run, nullptr, nullptr, true, ""},
@@ -63,12 +85,29 @@ TEST(report_options, parses_options_and_rejects_bad_ones_with_one_line)
         {{"--fillers", "agg,"}, bad, nullptr, nullptr, false, "empty filler name"},
         {{"--fillers", "--quiet"}, bad, nullptr, nullptr, false, "--fillers needs a list"},
         {{"--chart="}, bad, nullptr, nullptr, false, "--chart needs a file name"},
+        {{"--iterations", "0"}, run, nullptr, nullptr, false, "", "agg", nullptr, 0},
+        {{"--iterations=100000", "--quiet"}, run, nullptr, nullptr, true, "", "agg",
+         nullptr, 100000},
+        {{"--iterations", "100001"}, bad, nullptr, nullptr, false,
+         "--iterations '100001' is not a whole number from 0 to 100000"},
+        {{"--iterations=-1"}, bad, nullptr, nullptr, false, "'-1' is not a whole number"},
+        {{"--iterations", "+5"}, bad, nullptr, nullptr, false, "'+5' is not a whole number"},
+        {{"--iterations", "five"}, bad, nullptr, nullptr, false, "'five' is not a whole"},
+        {{"--iterations", "99999999999999999999"}, bad, nullptr, nullptr, false,
+         "is not a whole number"},
+        {{"--iterations"}, bad, nullptr, nullptr, false, "--iterations needs a number"},
+        {{"--list-fillers"}, list, nullptr, nullptr, false, ""},
+        {{"--list-fillers", "--help"}, help, nullptr, nullptr, false, ""},
     };
     for (const options_case& c : cases) {
         std::vector<const char*> argv = {"agg_perf_report"};
         argv.insert(argv.end(), c.args.begin(), c.args.end());
         std::string what;
         for (const char* a : c.args) what += std::string(" ") + a;
+        if (!fillers_built(c)) {
+            std::printf("skipped, filler not built:%s\n", what.c_str());
+            continue;
+        }
 
         report_options o;
         char error[128];
@@ -87,6 +126,7 @@ TEST(report_options, parses_options_and_rejects_bad_ones_with_one_line)
         EXPECT_EQ(filler_keys(o), c.fillers) << what;
         EXPECT_STREQ(o.chart_path ? o.chart_path : "(none)", c.chart ? c.chart : "(none)")
             << what;
+        EXPECT_EQ(o.iteration_limit, c.iterations) << what;
     }
 }
 

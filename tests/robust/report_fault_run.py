@@ -2,7 +2,8 @@
 """Runs the report program once for every nothrow allocation it makes,
 refusing that one allocation, until a run refuses none. A refused run must
 say "out of memory" and exit 1 (a sanitizer build also fails it on a leak
-or a double release); the run with nothing refused must exit 0.
+or a double release); the run with nothing refused must exit 0. Two runs
+per test reach every allocation point a complete run reaches.
 
 usage: report_fault_run.py PROGRAM (built with report_fault_hook.cpp)
 """
@@ -20,7 +21,7 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         for k in range(1, LIMIT):
             env = dict(os.environ, ALLOC_FAULT_AT=str(k))
-            r = subprocess.run([program, "--quiet"], env=env, cwd=work,
+            r = subprocess.run([program, "--quiet", "--iterations", "1"], env=env, cwd=work,
                                capture_output=True, text=True, timeout=600)
             refused = re.search(r"^alloc_fault refused", r.stderr, re.M)
             if not refused:

@@ -79,6 +79,9 @@ TEST(soak, steps_after_the_finish_keep_memory_flat_and_results_unchanged)
     benchmark_suite* suite = nullptr;
     wire_benchmark(img.rbuf, target, suite);
     ASSERT_TRUE(suite);
+    // What is soaked is the finished suite; a few runs per test grow AGG's
+    // cell blocks to the size every later run would need.
+    suite->iteration_limit = 9;
     long steps = 0;
     while (!suite->finished()) {
         run_benchmark_step(img.rbuf, suite, target);
@@ -87,7 +90,7 @@ TEST(soak, steps_after_the_finish_keep_memory_flat_and_results_unchanged)
     const shown_results before(*suite);
     ASSERT_EQ(before.lines.size(), 6u);
     for (int32_t runs : before.run_counts)
-        EXPECT_EQ(runs, 201);
+        EXPECT_EQ(runs, 10);
 
     alloc_fault_disarm();
     const long rss_before = resident_kb();
