@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "report_test_files.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -14,15 +16,6 @@
 // output redirected into files of a scratch directory.
 
 namespace {
-
-std::string read_file(const std::string& path)
-{
-    std::string text;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    for (int c; f && (c = std::fgetc(f)) != EOF;) text += char(c);
-    if (f) std::fclose(f);
-    return text;
-}
 
 std::vector<std::string> list_dir(const std::string& path)
 {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "report_test_files.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -21,28 +23,9 @@ const std::string output_dir = REPORT_MULTI_DIR;
 const char* const fillers[4] = {"AGG filler", "Cairo filler", "Qt filler",
                                 "FreeType filler"};
 
-std::string read_file(const std::string& path)
-{
-    std::string text;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    for (int c; f && (c = std::fgetc(f)) != EOF;) text += char(c);
-    if (f) std::fclose(f);
-    return text;
-}
-
 std::vector<std::string> stdout_lines()
 {
-    std::vector<std::string> lines;
-    std::string line;
-    for (char c : read_file(output_dir + "/stdout.txt")) {
-        if (c == '\n') {
-            lines.push_back(line);
-            line.clear();
-        } else {
-            line += c;
-        }
-    }
-    return lines;
+    return read_lines(output_dir + "/stdout.txt");
 }
 
 std::string slot_name(int s)

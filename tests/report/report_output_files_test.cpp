@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "report_test_files.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -46,11 +48,7 @@ struct scratch_dir
     }
     std::string read(const std::string& name) const
     {
-        std::string text;
-        FILE* f = std::fopen((path + "/" + name).c_str(), "rb");
-        for (int c; f && (c = std::fgetc(f)) != EOF;) text += char(c);
-        if (f) std::fclose(f);
-        return text;
+        return read_file(path + "/" + name);
     }
 };
 

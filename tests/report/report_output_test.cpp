@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "report_test_files.h"
+
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -27,27 +29,9 @@ const char* const test_names[6] = {
 };
 const int runs_per_test = 201;
 
-std::vector<std::string> read_lines(FILE* f)
-{
-    std::vector<std::string> lines;
-    std::string line;
-    for (int c; f && (c = std::fgetc(f)) != EOF;) {
-        if (c == '\n') {
-            lines.push_back(line);
-            line.clear();
-        } else {
-            line += char(c);
-        }
-    }
-    return lines;
-}
-
 std::vector<std::string> stdout_lines()
 {
-    FILE* f = std::fopen((output_dir + "/stdout.txt").c_str(), "r");
-    std::vector<std::string> lines = read_lines(f);
-    if (f) std::fclose(f);
-    return lines;
+    return read_lines(output_dir + "/stdout.txt");
 }
 
 // The averages printed on the six overlay lines, in order; empty when a line
