@@ -28,9 +28,14 @@ struct options_case
 // (a build without a peer library has no row for it).
 bool fillers_built(const options_case& c)
 {
-    for (size_t i = 0; i + 1 < c.args.size(); ++i) {
-        if (std::strcmp(c.args[i], "--fillers") != 0) continue;
-        std::string list = c.args[i + 1];
+    for (size_t i = 0; i < c.args.size(); ++i) {
+        std::string list;
+        if (std::strncmp(c.args[i], "--fillers=", 10) == 0)
+            list = c.args[i] + 10;
+        else if (std::strcmp(c.args[i], "--fillers") == 0 && i + 1 < c.args.size())
+            list = c.args[i + 1];
+        else
+            continue;
         for (size_t at = 0; at <= list.size();) {
             const size_t end = std::min(list.find(',', at), list.size());
             const std::string key = list.substr(at, end - at);
