@@ -9,11 +9,6 @@
 constexpr int32_t polygon_test_count = 6;
 extern const char* const polygon_test_names[polygon_test_count];
 
-// Vertex counts of the three data sets (the arrays carry no count).
-constexpr int32_t polygon_1_vertex_count = 1317;
-constexpr int32_t polygon_2_vertex_count = 15444;
-constexpr int32_t polygon_3_vertex_count = 102138;
-
 // The test set's animation, the same for every test: each run turns the
 // polygon polygon_test_spin [radians] further about polygon_test_pivot and
 // shifts it polygon_test_drift [pixels] further, starting every slot at the
