@@ -15,8 +15,10 @@ deps:
 configure: deps
 	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release >/dev/null
 
+# cmake --build runs a make of its own: without --no-print-directory each
+# of its nested makes announces entering and leaving the build folder.
 build: configure
-	@cmake --build $(BUILD_DIR) -j $(JOBS)
+	@cmake --build $(BUILD_DIR) -j $(JOBS) -- --no-print-directory
 
 run: build
 	@sh scripts/run.sh $(BUILD_DIR)
@@ -35,7 +37,7 @@ valgrind: build
 # UndefinedBehaviorSanitizer, in its own build folder.
 test-sanitize: deps
 	@cmake -S . -B $(BUILD_DIR)-sanitize -DCMAKE_BUILD_TYPE=Debug -DAGG_PERF_SANITIZE=ON -DAGG_PERF_BUILD_BENCH=OFF >/dev/null
-	@cmake --build $(BUILD_DIR)-sanitize -j $(JOBS)
+	@cmake --build $(BUILD_DIR)-sanitize -j $(JOBS) -- --no-print-directory
 	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(BUILD_DIR)-sanitize --output-on-failure -j $(JOBS)
 

@@ -14,12 +14,12 @@
 
 #include "fillers/agg/agg_render_target.h"
 #include "harness/benchmark_suite.h"
+#include "polygons/polygon_test_set.h"
 
 extern const char* const agg_filler_name; // "AGG filler"
 
-// The suite's scale: with the test set's per-test 0.5, every test is drawn
-// at its stored size.
-constexpr float benchmark_suite_scale = 2.0f;
+// The suite's scale, the one the test set is meant to be drawn at.
+constexpr float benchmark_suite_scale = polygon_suite_scale;
 
 // Sets target and suite. When memory runs out, suite stays null (and target
 // too, if it could not be made); whatever was made on the way is released

@@ -2,17 +2,15 @@
 // 50000-vertex self-overlapping polygon in a 640 x 480 BGRA image.
 //
 // Both sides use the same AGG types, the same stored path and the same
-// sequence of 201 matrices (a turn of 0.001 radian about (110, 110) and a
-// drift of 0.09 pixel per iteration, as the benchmark window runs them), so
-// the difference between them is what the harness objects cost: one virtual
-// call, the target comparison and the handle casts. The image is never
+// matrices (one slot of the test set's animation), so the difference between
+// them is what the harness objects cost: one virtual call, the target
+// comparison and the handle casts. The image is never
 // cleared: an opaque colour costs the same over any background.
 //
 // Run with repetitions and compare medians, e.g.
 //   agg_fill_bench --benchmark_repetitions=15
 //       --benchmark_enable_random_interleaving=true
 //       --benchmark_report_aggregates_only=true
-#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -24,37 +22,21 @@
 #include "fillers/agg/agg_path.h"
 #include "fillers/agg/agg_shape_builder.h"
 #include "fillers/agg/solid_paint.h"
+#include "polygons/polygon_test_set.h"
 
 namespace
 {
 
 const int width = 640, height = 480;        // [pixels]
 const int pen_steps = 25000;                // ring of 2 * pen_steps vertices
-const int matrix_count = 201;               // iterations before the animation repeats
 const argb_color black = 0xff000000u;
 
+// One slot's matrices, as the suite hands them to every test of the set.
 std::vector<matrix_f> frame_matrices()
 {
     std::vector<matrix_f> out;
-    const float pivot = 110.0f, spin = 0.001f, drift = 0.09f;
-    float angle = 0.0f, offset_x = 5.0f;
-    for (int i = 0; i < matrix_count; ++i)
-    {
-        matrix_f m, step;
-        m.tx = -pivot;
-        m.ty = -pivot;
-        step.sx = step.sy = float(std::cos(angle));
-        step.shy = float(std::sin(angle));
-        step.shx = -step.shy;
-        m.multiply(step);
-        step = matrix_f();
-        step.tx = pivot + offset_x;
-        step.ty = pivot + 5.0f;
-        m.multiply(step);
-        out.push_back(m);
-        angle += spin;
-        offset_x += drift;
-    }
+    for (int32_t run = 0; run <= polygon_test_iteration_limit; ++run)
+        out.push_back(polygon_test_matrix(run));
     return out;
 }
 

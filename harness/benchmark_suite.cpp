@@ -1,7 +1,8 @@
 #include "harness/benchmark_suite.h"
 
-#include <cmath>
 #include <new>
+
+#include "harness/animation_matrix.h"
 
 benchmark_suite::~benchmark_suite()
 {
@@ -91,35 +92,8 @@ void benchmark_suite::run_step(render_target& target)
 
 void benchmark_suite::frame_matrix(matrix_f& m)
 {
-    m = matrix_f();
-    m.tx = -pivot_x;
-    m.ty = -pivot_y;
-
-    const float c = float(std::cos(double(angle)));
-    const float s = float(std::sin(double(angle)));
-    matrix_f rotation;
-    rotation.sx = c;
-    rotation.shy = s;
-    rotation.shx = -s;
-    rotation.sy = c;
-    m.multiply(rotation);
-
-    matrix_f to_pivot;
-    to_pivot.tx = pivot_x;
-    to_pivot.ty = pivot_y;
-    m.multiply(to_pivot);
-
-    matrix_f shift;
-    shift.tx = offset_x;
-    shift.ty = offset_y;
-    m.multiply(shift);
-
-    const float k = test_scales[current % test_count] * scale;
-    matrix_f scaling;
-    scaling.sx = k;
-    scaling.sy = k;
-    m.multiply(scaling);
-
+    m = animation_matrix({pivot_x, pivot_y}, {offset_x, offset_y}, angle,
+                         test_scales[current % test_count] * scale);
     offset_x += drift_x;
     offset_y += drift_y;
     angle += spin;
@@ -131,8 +105,8 @@ void benchmark_suite::reset_slot(int32_t index)
         run_counts[index] = 0;
         elapsed_us[index] = 0;
     }
-    offset_x = 5.0f;
-    offset_y = 5.0f;
+    offset_x = start_offset.x;
+    offset_y = start_offset.y;
     angle = 0.0f;
 }
 

@@ -47,7 +47,10 @@ public:
     float pivot_x = 0.0f, pivot_y = 0.0f;
     float drift_x = 0.0f, drift_y = 0.0f;
     float spin = 0.0f;
-    float offset_x = 5.0f, offset_y = 5.0f; // rewritten by reset_slot
+    // Where every slot's animation starts: reset_slot puts the offset here
+    // and the angle at 0.
+    static constexpr point_f start_offset = {5.0f, 5.0f};
+    float offset_x = start_offset.x, offset_y = start_offset.y; // rewritten by reset_slot
     float angle = 0.0f;                     // rewritten by reset_slot
     float scale = 1.0f;
     float* test_scales = nullptr;
@@ -75,9 +78,9 @@ public:
     // only target.flush().
     void run_step(render_target& target);
 
-    // The current run's matrix: rotate by angle about the pivot, shift by
-    // the offset, scale by test_scales[test] * scale about the origin. Moves
-    // the animation on by one run.
+    // The current run's matrix, animation_matrix of the pivot, the offset,
+    // the angle and test_scales[test] * scale. Moves the animation on by one
+    // run: the offset by the drift, the angle by the spin, as float sums.
     void frame_matrix(matrix_f& m);
 
     // Clears slot index's results (if it exists) and restarts the animation.

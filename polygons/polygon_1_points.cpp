@@ -4,6 +4,8 @@
 // 22 outlines chained through the first vertex.
 #include "polygons/polygon_data.h"
 
+const int32_t polygon_1_vertex_count = 1317;
+
 const point_f polygon_1_points[1317] = {
     {107.89309f, 103.84193f},
     {106.908714f, 104.92005f},

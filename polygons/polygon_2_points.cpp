@@ -4,6 +4,8 @@
 // its two edges, chained through the first vertex.
 #include "polygons/polygon_data.h"
 
+const int32_t polygon_2_vertex_count = 15444;
+
 const point_f polygon_2_points[15444] = {
     {44.02303f, 97.70347f},
     {44.02923f, 97.702225f},

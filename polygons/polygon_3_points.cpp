@@ -4,6 +4,8 @@
 // its outline one ring, cut flat where the pen started.
 #include "polygons/polygon_data.h"
 
+const int32_t polygon_3_vertex_count = 102138;
+
 const point_f polygon_3_points[102138] = {
     {250.51938f, 525.0f},
     {249.50748f, 510.10995f},

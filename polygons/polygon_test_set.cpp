@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "harness/animation_matrix.h"
 #include "harness/owned_names.h"
 #include "harness/test_case.h"
 #include "polygons/polygon_data.h"
@@ -100,12 +101,25 @@ benchmark_suite* build_polygon_suite(shape_builder& builder, filler** fillers,
     }
 
     for (int32_t i = 0; i < polygon_test_count; ++i)
-        suite->set_test_scale(i, 0.5f);
-    suite->pivot_x = 110.0f;
-    suite->pivot_y = 110.0f;
-    suite->drift_x = 0.09f;
-    suite->drift_y = 0.0f;
-    suite->iteration_limit = 200;
-    suite->spin = 0.001f;
+        suite->set_test_scale(i, polygon_test_scale);
+    suite->pivot_x = polygon_test_pivot.x;
+    suite->pivot_y = polygon_test_pivot.y;
+    suite->drift_x = polygon_test_drift.x;
+    suite->drift_y = polygon_test_drift.y;
+    suite->iteration_limit = polygon_test_iteration_limit;
+    suite->spin = polygon_test_spin;
     return suite;
+}
+
+matrix_f polygon_test_matrix(int32_t run)
+{
+    point_f offset = benchmark_suite::start_offset;
+    float angle = 0.0f;
+    for (int32_t k = 0; k < run; ++k) {
+        offset.x += polygon_test_drift.x;
+        offset.y += polygon_test_drift.y;
+        angle += polygon_test_spin;
+    }
+    return animation_matrix(polygon_test_pivot, offset, angle,
+                            polygon_test_scale * polygon_suite_scale);
 }

@@ -9,15 +9,24 @@
 constexpr int32_t polygon_test_count = 6;
 extern const char* const polygon_test_names[polygon_test_count];
 
-// Vertex counts of the three data sets (the arrays carry no count).
-constexpr int32_t polygon_1_vertex_count = 1317;
-constexpr int32_t polygon_2_vertex_count = 15444;
-constexpr int32_t polygon_3_vertex_count = 102138;
+// The test set's animation, the same for every test: each run turns the
+// polygon polygon_test_spin [radians] further about polygon_test_pivot and
+// shifts it polygon_test_drift [pixels] further, starting every slot at the
+// suite's start_offset. Drawn at polygon_test_scale times the suite's scale,
+// which the caller sets to polygon_suite_scale: at their product of 1 the
+// data sets appear at their stored size.
+constexpr point_f polygon_test_pivot = {110.0f, 110.0f};
+constexpr point_f polygon_test_drift = {0.09f, 0.0f};
+constexpr float polygon_test_spin = 0.001f;
+constexpr float polygon_test_scale = 0.5f;
+constexpr float polygon_suite_scale = 2.0f;
+// Runs per slot: polygon_test_iteration_limit + 1.
+constexpr int32_t polygon_test_iteration_limit = 200;
 
 // Builds the six tests through builder (used only during the call), then a
 // suite that owns them, their heap-copied names, and the filler arrays,
 // with the animation and schedule parameters of the test set. The caller
-// sets the suite's scale afterwards.
+// sets the suite's scale afterwards (to polygon_suite_scale).
 //
 // Returns null when memory runs out. Ownership of fillers and filler_names
 // (arrays and contents) passes to the suite when setup is called: if setup
@@ -27,5 +36,11 @@ constexpr int32_t polygon_3_vertex_count = 102138;
 benchmark_suite* build_polygon_suite(shape_builder& builder, filler** fillers,
                                      char** filler_names, int32_t filler_count,
                                      bool* fillers_taken = nullptr);
+
+// The matrix every test of the set is drawn with at run `run` of its slot
+// (from 0), the suite's scale being polygon_suite_scale: the offset and the
+// angle stepped as the same float sums the suite keeps (k * drift would
+// round differently), then the suite's animation_matrix.
+matrix_f polygon_test_matrix(int32_t run);
 
 #endif

@@ -5,6 +5,7 @@ Usage: gen_polygons.py [--out DIR] [--preview DIR] [--only N]
 
 --preview writes a coarse PNG of each ring under both fill rules, for eyeballing.
 
+Each file defines polygon_N_points and its size, polygon_N_vertex_count.
 Deterministic: fixed seeds, standard library only, so running it again
 rewrites polygons/polygon_N_points.cpp byte for byte.
 """
@@ -38,7 +39,8 @@ def main():
             continue
         ring = module.build()
         name = 'polygon_%d_points' % number
-        common.write_cpp(os.path.join(args.out, name + '.cpp'), name, ring, description)
+        common.write_cpp(os.path.join(args.out, name + '.cpp'), name,
+                         'polygon_%d_vertex_count' % number, ring, description)
         if args.preview:
             from gen_polygons import preview
             for rule in ('nz', 'eo'):

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "polygons/polygon_test_set.h"
+
 namespace
 {
 
@@ -180,35 +182,6 @@ double stroke_width(const point_f* p, int32_t n, const ring_structure& structure
     return outline > 0.0 ? shoelace_sum(p, n) / outline : 0.0;
 }
 
-matrix_f suite_matrix(int32_t iteration)
-{
-    const float pivot = 110.0f;
-    float offset_x = 5.0f, angle = 0.0f;
-    for (int32_t k = 0; k < iteration; ++k)
-    {
-        offset_x += 0.09f;
-        angle += 0.001f;
-    }
-    matrix_f m;
-    m.tx = -pivot;
-    m.ty = -pivot;
-    matrix_f step;
-    const float c = float(std::cos(double(angle))), s = float(std::sin(double(angle)));
-    step.sx = c;
-    step.shy = s;
-    step.shx = -s;
-    step.sy = c;
-    m.multiply(step);
-    step = matrix_f();
-    step.tx = pivot;
-    step.ty = pivot;
-    m.multiply(step);
-    step.tx = offset_x;
-    step.ty = 5.0f;
-    m.multiply(step);
-    return m;
-}
-
 std::vector<point_d> transform_ring(const point_f* p, int32_t n, const matrix_f& m)
 {
     std::vector<point_d> out(n > 0 ? n : 0);
@@ -261,13 +234,13 @@ polygon_stats compute_polygon_stats(const point_f* p, int32_t n)
     s.edges_below_0_001 = short_edge_share(p, n, 0.001);
     s.edges_below_0_01 = short_edge_share(p, n, 0.01);
 
-    const int32_t iterations[2] = {0, 200};
+    const int32_t iterations[2] = {0, polygon_test_iteration_limit};
     const clip_rect image = {0.0, 0.0, image_width, image_height};
     for (int i = 0; i < 2; ++i)
     {
         placement_stats& pl = s.placements[i];
         pl.iteration = iterations[i];
-        const std::vector<point_d> moved = transform_ring(p, n, suite_matrix(pl.iteration));
+        const std::vector<point_d> moved = transform_ring(p, n, polygon_test_matrix(pl.iteration));
         pl.box = bounding_box(moved);
         pl.covered_outside = measure_winding_areas(moved).non_zero -
                              measure_winding_areas(moved, &image).non_zero;

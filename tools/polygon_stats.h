@@ -82,12 +82,6 @@ struct box_d
     double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0;
 };
 
-// The matrix the benchmark suite applies at run `iteration` of a slot
-// (counted from 0): rotation by iteration × 0.001 rad about (110, 110),
-// then a shift by (5 + iteration × 0.09, 5), at scale 1. The angle and the
-// offset are running 32-bit float sums, as the suite keeps them.
-matrix_f suite_matrix(int32_t iteration);
-
 // The ring's vertices mapped by m in double precision, as a filler does.
 std::vector<point_d> transform_ring(const point_f* points, int32_t n, const matrix_f& m);
 
@@ -117,7 +111,7 @@ struct polygon_stats
     double triple_share = 0.0;        // runs of three within 1e-5 px
     double edges_below_0_001 = 0.0;   // share of edges shorter than 0.001 px
     double edges_below_0_01 = 0.0;    // share of edges shorter than 0.01 px
-    placement_stats placements[2];    // at runs 0 and 200 of a slot
+    placement_stats placements[2];    // at a slot's first and last run
 };
 
 // Image the benchmark draws into, in pixels.

@@ -11,15 +11,10 @@ struct data_set
     int32_t number;         // 1 to 3, as in the figure table
     const char* name;
     const point_f* points;
-    int32_t vertex_count;   // the count the test set uses
+    int32_t vertex_count;   // the array's size, as its generated file defines it
 };
 
 constexpr int32_t data_set_count = 3;
 extern const data_set data_sets[data_set_count];
-
-// Size of the array that holds points, in vertices, read from the
-// executable's dynamic symbol table; -1 when it cannot be read. Needs the
-// executable linked with exported symbols (-rdynamic).
-int64_t stored_vertex_count(const point_f* points);
 
 #endif

@@ -21,7 +21,6 @@ int report(const data_set& set)
     const polygon_stats stats = compute_polygon_stats(set.points, set.vertex_count);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const int64_t stored = stored_vertex_count(set.points);
 
     std::printf("%s (%d vertices, measured in %.2f s)\n", set.name, set.vertex_count, seconds);
     std::printf("  %-44s %-26s %-26s %-10s %s\n", "figure", "measured", "target", "tolerance",
@@ -32,7 +31,7 @@ int report(const data_set& set)
         const figure_row& row = figure_rows[i];
         if (row.data_set != set.number)
             continue;
-        const figure_value measured = measure_figure(row, stats, stored);
+        const figure_value measured = measure_figure(row, stats);
         const bool pass = figure_passes(row, measured);
         failures += !pass;
         std::printf("  %-44s %-26s %-26s %-10s %s\n", figure_name(row).c_str(),

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "polygons/polygon_data.h"
+
 namespace
 {
 
@@ -24,7 +26,7 @@ constexpr double rounds_to_zero = 0.5;
 } // namespace
 
 const figure_row figure_rows[] = {
-    {1, f::vertex_count, 0, one(1317), t::exact, 0},
+    {1, f::vertex_count, 0, one(polygon_1_vertex_count), t::exact, 0},
     {1, f::closed_ring, 0, one(1), t::exact, 0},
     {1, f::vertex, 0, pt(107.89309f, 103.84193f), t::exact, 0},
     {1, f::vertex, 1, pt(106.908714f, 104.92005f), t::exact, 0},
@@ -60,7 +62,7 @@ const figure_row figure_rows[] = {
     {1, f::box_x, 200, two(38.3, 443.1), t::absolute, 0.5},
     {1, f::box_y, 200, two(33.4, 172.0), t::absolute, 0.5},
 
-    {2, f::vertex_count, 0, one(15444), t::exact, 0},
+    {2, f::vertex_count, 0, one(polygon_2_vertex_count), t::exact, 0},
     {2, f::closed_ring, 0, one(1), t::exact, 0},
     {2, f::vertex, 0, pt(44.02303f, 97.70347f), t::exact, 0},
     {2, f::vertex, 1, pt(44.02923f, 97.702225f), t::exact, 0},
@@ -103,7 +105,7 @@ const figure_row figure_rows[] = {
     {2, f::box_x, 200, two(60.3, 101.7), t::absolute, 0.5},
     {2, f::box_y, 200, two(62.6, 92.4), t::absolute, 0.5},
 
-    {3, f::vertex_count, 0, one(102138), t::exact, 0},
+    {3, f::vertex_count, 0, one(polygon_3_vertex_count), t::exact, 0},
     {3, f::closed_ring, 0, one(1), t::exact, 0},
     {3, f::vertex, 0, pt(250.51938f, 525.0f), t::exact, 0},
     {3, f::vertex, 1, pt(249.50748f, 510.10995f), t::exact, 0},
@@ -113,7 +115,7 @@ const figure_row figure_rows[] = {
     {3, f::x_range, 0, pt(26.617592f, 576.3926f), t::exact, 0},
     {3, f::y_range, 0, pt(55.440834f, 525.0f), t::exact, 0},
     {3, f::outline_count, 0, one(1), t::exact, 0},
-    {3, f::outline_vertices, 0, one(102138), t::exact, 0},
+    {3, f::outline_vertices, 0, one(polygon_3_vertex_count), t::exact, 0},
     {3, f::first_vertex_visits, 0, one(2), t::exact, 0},
     {3, f::distinct_positions, 0, one(95388), t::relative, 0.001},
     {3, f::repeated_vertices, 0, one(662), t::exact, 0},
@@ -206,7 +208,7 @@ std::string format_number(figure_id id, double v)
 
 } // namespace
 
-figure_value measure_figure(const figure_row& row, const polygon_stats& s, int64_t stored_vertices)
+figure_value measure_figure(const figure_row& row, const polygon_stats& s)
 {
     const ring_structure& r = s.structure;
     const int32_t n = s.vertex_count;
@@ -215,7 +217,7 @@ figure_value measure_figure(const figure_row& row, const polygon_stats& s, int64
     switch (row.id)
     {
     case f::vertex_count:
-        return one(stored_vertices >= 0 ? double(stored_vertices) : nan);
+        return one(n);
     case f::closed_ring:
         return one(r.closed ? 1 : 0);
     case f::vertex:

@@ -15,7 +15,7 @@
 
 enum class figure_id
 {
-    vertex_count,           // as stored: the array's size in vertices
+    vertex_count,           // vertices measured
     closed_ring,            // 1 when the last vertex repeats the first
     vertex,                 // param: index, negative counts from the end
     x_range,                // (minimum, maximum)
@@ -78,9 +78,7 @@ struct figure_row
 extern const figure_row figure_rows[];
 extern const int32_t figure_row_count;
 
-// stored_vertices: the array's real size, or -1 when it cannot be read.
-figure_value measure_figure(const figure_row& row, const polygon_stats& stats,
-                            int64_t stored_vertices);
+figure_value measure_figure(const figure_row& row, const polygon_stats& stats);
 bool figure_passes(const figure_row& row, const figure_value& measured);
 
 std::string figure_name(const figure_row& row);

@@ -137,16 +137,16 @@ bool same_bits(double stored, float input)
     return std::memcmp(&stored, &widened, sizeof stored) == 0;
 }
 
-// The 1317-point test polygon, built twice as the test set does: ids 0 and
-// 1319, the stop at 1318, and every coordinate the input float bit for bit.
+// Polygon 1, built twice as the test set does: ids 0 and n + 2, the stop at
+// n + 1, and every coordinate the input float bit for bit.
 TEST(agg_shape_builder, test_polygon_ids_and_exact_coordinates)
 {
-    const int n = 1317;
+    const int n = polygon_1_vertex_count;
     const test_polygon polygon({ring(polygon_1_points, polygon_1_points + n)});
     agg::path_storage store;
     agg_shape_builder builder(&store);
     EXPECT_EQ(build(builder, polygon), 0u);
-    EXPECT_EQ(build(builder, polygon), 1319u);
+    EXPECT_EQ(build(builder, polygon), unsigned(n + 2));
     ASSERT_EQ(store.total_vertices(), 2u * (n + 1) + 1);
 
     double x, y;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <sstream>
 
 #include "alloc_fault.h"
 #include "polygons/polygon_data.h"
@@ -65,7 +66,8 @@ TEST(build_polygon_suite, six_tests_in_order_with_the_suite_parameters)
     ASSERT_EQ(builder.paths.size(), 6u);
     ASSERT_EQ(builder.colors.size(), 6u);
     const point_f* data[] = {polygon_1_points, polygon_2_points, polygon_3_points};
-    const int32_t counts[] = {1317, 15444, 102138};
+    const int32_t counts[] = {polygon_1_vertex_count, polygon_2_vertex_count,
+                              polygon_3_vertex_count};
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(builder.paths[i].first, data[i / 2]);
@@ -78,19 +80,19 @@ TEST(build_polygon_suite, six_tests_in_order_with_the_suite_parameters)
         EXPECT_STREQ(suite->test_names[i], polygon_test_names[i]);
         EXPECT_NE(suite->test_names[i], polygon_test_names[i]); // a heap copy
         EXPECT_EQ(std::strlen(suite->test_names[i]), 21u);
-        EXPECT_EQ(suite->test_scales[i], 0.5f);
+        EXPECT_EQ(suite->test_scales[i], polygon_test_scale);
     }
     EXPECT_STREQ(polygon_test_names[0], "QT Polygon 1 e/o fill");
     EXPECT_STREQ(polygon_test_names[5], "QT Polygon 3 n/z fill");
     EXPECT_EQ(suite->test_count, 6);
     EXPECT_EQ(suite->filler_count, 1);
     EXPECT_EQ(suite->slot_count(), 6);
-    EXPECT_EQ(suite->pivot_x, 110.0f);
-    EXPECT_EQ(suite->pivot_y, 110.0f);
-    EXPECT_EQ(suite->drift_x, 0.09f);
-    EXPECT_EQ(suite->drift_y, 0.0f);
-    EXPECT_EQ(suite->spin, 0.001f);
-    EXPECT_EQ(suite->iteration_limit, 200);
+    EXPECT_EQ(suite->pivot_x, polygon_test_pivot.x);
+    EXPECT_EQ(suite->pivot_y, polygon_test_pivot.y);
+    EXPECT_EQ(suite->drift_x, polygon_test_drift.x);
+    EXPECT_EQ(suite->drift_y, polygon_test_drift.y);
+    EXPECT_EQ(suite->spin, polygon_test_spin);
+    EXPECT_EQ(suite->iteration_limit, polygon_test_iteration_limit);
     EXPECT_EQ(suite->scale, 1.0f);
     EXPECT_EQ(suite->current, -1);
 
@@ -162,6 +164,44 @@ TEST(build_polygon_suite, every_allocation_failure_releases_everything_once)
             EXPECT_EQ(d.second, 1) << d.first;
         EXPECT_EQ(log.deletions["filler 0"], 1);
         EXPECT_EQ(int(log.deletions.size()) - 1, builder.next_path + builder.next_paint);
+    }
+}
+
+std::string matrix_code(const matrix_f& m)
+{
+    std::ostringstream out;
+    out << std::hexfloat << "{" << m.sx << ", " << m.shy << ", " << m.shx << ", " << m.sy
+        << ", " << m.tx << ", " << m.ty << "}";
+    return out.str();
+}
+
+// The statistics tool and the benches take the test set's matrices from
+// polygon_test_matrix: every run of every slot of the suite the test set
+// builds must hand the filler exactly those floats.
+TEST(polygon_test_matrix, is_bit_for_bit_what_the_suite_draws_each_run_with)
+{
+    event_log log;
+    inspecting_builder builder(log);
+    filler_list list(log);
+    std::unique_ptr<benchmark_suite> suite(
+        build_polygon_suite(builder, list.fillers, list.names, 1));
+    ASSERT_TRUE(suite);
+    suite->scale = polygon_suite_scale;
+    fake_target target;
+    while (!suite->finished())
+        suite->run_step(target);
+
+    const std::vector<matrix_f>& seen = static_cast<fake_filler*>(suite->fillers[0])->matrices;
+    const int32_t runs = polygon_test_iteration_limit + 1;
+    ASSERT_EQ(seen.size(), size_t(polygon_test_count * runs));
+    for (int32_t slot = 0; slot < polygon_test_count; ++slot) {
+        for (int32_t k = 0; k < runs; ++k) {
+            const matrix_f want = polygon_test_matrix(k);
+            const matrix_f& got = seen[size_t(slot * runs + k)];
+            ASSERT_EQ(std::memcmp(&got, &want, sizeof want), 0)
+                << "slot " << slot << " run " << k << ": suite " << matrix_code(got)
+                << ", polygon_test_matrix " << matrix_code(want);
+        }
     }
 }
 

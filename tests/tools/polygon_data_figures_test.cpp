@@ -16,7 +16,6 @@ TEST_P(data_set_figures, every_figure_meets_its_target)
 {
     const data_set& set = data_sets[GetParam()];
     const polygon_stats stats = compute_polygon_stats(set.points, set.vertex_count);
-    const int64_t stored = stored_vertex_count(set.points);
     int32_t rows = 0;
     for (int32_t i = 0; i < figure_row_count; ++i)
     {
@@ -24,7 +23,7 @@ TEST_P(data_set_figures, every_figure_meets_its_target)
         if (row.data_set != set.number)
             continue;
         ++rows;
-        const figure_value measured = measure_figure(row, stats, stored);
+        const figure_value measured = measure_figure(row, stats);
         EXPECT_TRUE(figure_passes(row, measured))
             << set.name << ": " << figure_name(row) << " measured "
             << format_figure_value(row, measured) << ", target "

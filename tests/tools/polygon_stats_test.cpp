@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "harness/benchmark_suite.h"
+#include "polygons/polygon_test_set.h"
 #include "tools/polygon_stats.h"
 #include "tools/polygon_stats_table.h"
 
@@ -310,7 +310,7 @@ TEST(stroke_width, twice_the_area_over_the_band_outline)
 
 TEST(placement, first_run_shifts_later_runs_turn_clockwise_about_the_pivot)
 {
-    const matrix_f m0 = suite_matrix(0);
+    const matrix_f m0 = polygon_test_matrix(0);
     EXPECT_EQ(m0.sx, 1.0f);
     EXPECT_EQ(m0.shy, 0.0f);
     EXPECT_EQ(m0.shx, 0.0f);
@@ -320,7 +320,7 @@ TEST(placement, first_run_shifts_later_runs_turn_clockwise_about_the_pivot)
 
     // Run 200: 0.2 rad, offset (23, 5) up to float rounding of the sums.
     const ring probes = {{110, 110}, {210, 110}};
-    const std::vector<point_d> moved = transform_ring(probes.data(), 2, suite_matrix(200));
+    const std::vector<point_d> moved = transform_ring(probes.data(), 2, polygon_test_matrix(200));
     EXPECT_NEAR(moved[0].x, 133.0, 1e-3);
     EXPECT_NEAR(moved[0].y, 115.0, 1e-3);
     EXPECT_NEAR(moved[1].x, 133.0 + 100.0 * std::cos(0.2), 1e-3);
@@ -331,38 +331,6 @@ TEST(placement, first_run_shifts_later_runs_turn_clockwise_about_the_pivot)
     EXPECT_EQ(box.y0, 5.0);
     EXPECT_EQ(box.x1, 9.0);
     EXPECT_EQ(box.y1, 9.0);
-}
-
-TEST(placement, matrix_is_the_one_the_suite_composes)
-{
-    // A one-test, one-filler suite with the test set's parameters: test
-    // scale 0.5 times suite scale 2.
-    benchmark_suite suite;
-    ASSERT_TRUE(suite.setup(new test_case*[1]{nullptr}, new char*[1]{nullptr}, 1,
-                            new filler*[1]{nullptr}, new char*[1]{nullptr}, 1));
-    suite.set_test_scale(0, 0.5f);
-    suite.scale = 2.0f;
-    suite.pivot_x = suite.pivot_y = 110.0f;
-    suite.drift_x = 0.09f;
-    suite.drift_y = 0.0f;
-    suite.spin = 0.001f;
-    suite.current = 0;
-    suite.reset_slot(0);
-    for (int32_t k = 0; k <= 200; ++k)
-    {
-        matrix_f from_suite;
-        suite.frame_matrix(from_suite);
-        if (k % 50 != 0)
-            continue;
-        SCOPED_TRACE(k);
-        const matrix_f m = suite_matrix(k);
-        EXPECT_EQ(m.sx, from_suite.sx);
-        EXPECT_EQ(m.shy, from_suite.shy);
-        EXPECT_EQ(m.shx, from_suite.shx);
-        EXPECT_EQ(m.sy, from_suite.sy);
-        EXPECT_EQ(m.tx, from_suite.tx);
-        EXPECT_EQ(m.ty, from_suite.ty);
-    }
 }
 
 TEST(figure_table, tolerances_accept_and_reject_at_their_bounds)
