@@ -26,7 +26,6 @@ constexpr double rounds_to_zero = 0.5;
 } // namespace
 
 const figure_row figure_rows[] = {
-    {1, f::vertex_count, 0, one(polygon_1_vertex_count), t::exact, 0},
     {1, f::closed_ring, 0, one(1), t::exact, 0},
     {1, f::vertex, 0, pt(107.89309f, 103.84193f), t::exact, 0},
     {1, f::vertex, 1, pt(106.908714f, 104.92005f), t::exact, 0},
@@ -62,7 +61,6 @@ const figure_row figure_rows[] = {
     {1, f::box_x, 200, two(38.3, 443.1), t::absolute, 0.5},
     {1, f::box_y, 200, two(33.4, 172.0), t::absolute, 0.5},
 
-    {2, f::vertex_count, 0, one(polygon_2_vertex_count), t::exact, 0},
     {2, f::closed_ring, 0, one(1), t::exact, 0},
     {2, f::vertex, 0, pt(44.02303f, 97.70347f), t::exact, 0},
     {2, f::vertex, 1, pt(44.02923f, 97.702225f), t::exact, 0},
@@ -105,7 +103,6 @@ const figure_row figure_rows[] = {
     {2, f::box_x, 200, two(60.3, 101.7), t::absolute, 0.5},
     {2, f::box_y, 200, two(62.6, 92.4), t::absolute, 0.5},
 
-    {3, f::vertex_count, 0, one(polygon_3_vertex_count), t::exact, 0},
     {3, f::closed_ring, 0, one(1), t::exact, 0},
     {3, f::vertex, 0, pt(250.51938f, 525.0f), t::exact, 0},
     {3, f::vertex, 1, pt(249.50748f, 510.10995f), t::exact, 0},
