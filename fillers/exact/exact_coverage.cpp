@@ -11,7 +11,8 @@ namespace
 
 // Sorts a[0..n) by less; cheap on the nearly sorted lists of successive
 // slabs, where only crossings and new edges are out of place. Calls
-// on_pass(v, u) each time element v moves left past u.
+// on_pass(v, u) each time element v moves left past u, and stops (leaving a
+// unsorted) when it returns false.
 template <class T, class Less, class On_pass>
 void insertion_sort(T* a, int32_t n, Less less, On_pass on_pass)
 {
@@ -74,23 +75,13 @@ bool exact_coverage::compute(const point_d* points, const int32_t* ring_sizes,
 
     const int64_t cells = int64_t(image_width) * image_height;
     if (!reserve(cells_out, cells_capacity, cells)) return false;
-    if (image_width >= row_capacity) {
-        // area and cover grow together; cover has one slot more.
-        double* a = new (std::nothrow) double[size_t(image_width) + 1];
-        double* c = new (std::nothrow) double[size_t(image_width) + 1];
-        if (!a || !c) {
-            delete[] a;
-            delete[] c;
-            return false;
-        }
-        delete[] area;
-        delete[] cover;
-        area = a;
-        cover = c;
-        row_capacity = int64_t(image_width) + 1;
-    }
-    std::memset(area, 0, size_t(image_width + 1) * sizeof(double));
-    std::memset(cover, 0, size_t(image_width + 1) * sizeof(double));
+    // cover has a slot past the last column, so that a segment ending in
+    // the last column needs no test.
+    if (!reserve(area, area_capacity, int64_t(image_width) + 1) ||
+        !reserve(cover, cover_capacity, int64_t(image_width) + 1))
+        return false;
+    std::memset(area, 0, (size_t(image_width) + 1) * sizeof(double));
+    std::memset(cover, 0, (size_t(image_width) + 1) * sizeof(double));
 
     if (!build_edges(points, ring_sizes, ring_count) || !bucket_rows())
         return false;
@@ -106,6 +97,7 @@ bool exact_coverage::build_edges(const point_d* points,
     int64_t total = 0;
     for (int32_t i = 0; i < ring_count; ++i)
         if (ring_sizes[i] > 0) total += ring_sizes[i];
+    if (total > INT32_MAX) return false; // edges are counted in 32 bits
     // The negated test also catches NaN.
     for (int64_t k = 0; k < total; ++k)
         if (!(std::fabs(points[k].x) <= coordinate_limit) ||
@@ -190,15 +182,10 @@ bool exact_coverage::sweep_row(int32_t row)
         return true;
     }
     if (!reserve(strip, strip_capacity, n) ||
-        !reserve(heights, heights_capacity, 2 * n))
+        !reserve(heights, heights_capacity, 2 * n) ||
+        !reserve(active, active_capacity, n) ||
+        !reserve(scratch, scratch_capacity, n))
         return false;
-    if (n > active_capacity) {
-        // active and scratch always hold the same edges.
-        int64_t a_capacity = active_capacity, s_capacity = active_capacity;
-        if (!reserve(active, a_capacity, n) || !reserve(scratch, s_capacity, n))
-            return false;
-        active_capacity = a_capacity < s_capacity ? a_capacity : s_capacity;
-    }
 
     const double top = row, bottom = row + 1.0;
     int32_t m = 0;
@@ -250,8 +237,8 @@ bool exact_coverage::sweep_row(int32_t row)
         // Rounding can stray a few ulps outside the unit interval.
         out[c] = v < 0 ? 0 : v > 1 ? 1 : v;
     }
-    std::memset(area, 0, size_t(w + 1) * sizeof(double));
-    std::memset(cover, 0, size_t(w + 1) * sizeof(double));
+    std::memset(area, 0, (size_t(w) + 1) * sizeof(double));
+    std::memset(cover, 0, (size_t(w) + 1) * sizeof(double));
     return true;
 }
 

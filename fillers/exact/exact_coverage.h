@@ -24,8 +24,9 @@
 // rule switches on (off) bounds the filled set on its left (right) and adds
 // (subtracts) the area right of it within each column. An edge keeps its
 // role over many slabs and is accumulated once per run of equal role.
-// Accuracy: exact up to double rounding, which grows with the magnitude of
-// the coordinates (about 1e-15 times the largest one, per pixel).
+// Accuracy: exact but for double rounding, which grows with the coordinates'
+// magnitude: an edge from a vertex M pixels away errs by about 1e-16 M per
+// pixel (1e-10 at a million pixels).
 #ifndef FILLERS_EXACT_EXACT_COVERAGE_H
 #define FILLERS_EXACT_EXACT_COVERAGE_H
 
@@ -33,6 +34,7 @@
 
 #include "harness/geometry.h"
 
+// One vertex in double [pixels].
 struct point_d
 {
     double x;
@@ -60,7 +62,8 @@ public:
     // A polygon with a coordinate that is not finite or beyond
     // coordinate_limit draws nothing: true, every coverage 0. A width or
     // height below 1 gives an empty image (true). False when memory runs
-    // out; coverage() is then unspecified.
+    // out or the rings hold more than INT32_MAX points; coverage() is then
+    // unspecified.
     bool compute(const point_d* points, const int32_t* ring_sizes,
                  int32_t ring_count, int width, int height, fill_rule rule);
 
@@ -130,8 +133,9 @@ private:
     double* heights = nullptr; // the row's end-point heights, sorted
     int64_t heights_capacity = 0;
     keyed* active = nullptr;   // edges spanning the current slab, by x
-    keyed* scratch = nullptr;  // the same edges sorted at the slab's foot
     int64_t active_capacity = 0;
+    keyed* scratch = nullptr;  // the same edges sorted at the slab's foot
+    int64_t scratch_capacity = 0;
     int32_t active_count = 0;
     double* crossings = nullptr; // heights where active edges cross
     int64_t crossings_capacity = 0;
@@ -139,9 +143,9 @@ private:
     // One row's accumulation: area[c] is what column c gets from segments
     // inside it, cover[c] what every column from c on gets [square pixels].
     double* area = nullptr;
+    int64_t area_capacity = 0;
     double* cover = nullptr;
-    int64_t row_capacity = 0;
-    double* row_out = nullptr;
+    int64_t cover_capacity = 0;
 
     double* cells_out = nullptr;
     int64_t cells_capacity = 0;
