@@ -1,0 +1,44 @@
+#include "fillers/exact/exact_shape_builder.h"
+
+#include <new>
+
+#include "fillers/exact/exact_polygon_path.h"
+#include "fillers/exact/exact_solid_paint.h"
+
+path_handle* exact_shape_builder::create_path(const polygon_f& polygon)
+{
+    int64_t points = 0;
+    int32_t rings = 0;
+    for (int32_t c = 0; c < polygon.contour_count; ++c) {
+        if (polygon.vertex_counts[c] > 0) {
+            points += polygon.vertex_counts[c];
+            ++rings;
+        }
+    }
+    if (points > INT32_MAX) return nullptr;
+
+    exact_polygon_path* path = new (std::nothrow) exact_polygon_path;
+    if (!path) return nullptr;
+    path->points = new (std::nothrow) point_d[points > 0 ? points : 1];
+    path->ring_sizes = new (std::nothrow) int32_t[rings > 0 ? rings : 1];
+    if (!path->points || !path->ring_sizes) {
+        delete path;
+        return nullptr;
+    }
+
+    int32_t at = 0;
+    for (int32_t c = 0; c < polygon.contour_count; ++c) {
+        const point_f* p = polygon.contours[c];
+        const int32_t n = polygon.vertex_counts[c];
+        if (n <= 0) continue;
+        for (int32_t j = 0; j < n; ++j) path->points[at++] = {p[j].x, p[j].y};
+        path->ring_sizes[path->ring_count++] = n;
+    }
+    path->point_count = at;
+    return path;
+}
+
+paint_handle* exact_shape_builder::create_paint(argb_color color)
+{
+    return new (std::nothrow) exact_solid_paint(color);
+}
