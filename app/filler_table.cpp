@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "fillers/agg/agg_filler_kit.h"
+#include "fillers/exact/exact_filler_kit.h"
 #if AGG_PERF_HAVE_CAIRO
 #include "fillers/cairo/cairo_filler_kit.h"
 #endif
@@ -28,6 +29,7 @@ const filler_descriptor* const table[] = {
 #if AGG_PERF_HAVE_FREETYPE
     &freetype_filler_descriptor,
 #endif
+    &exact_filler_descriptor,
 };
 
 } // namespace

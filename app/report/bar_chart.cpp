@@ -167,7 +167,7 @@ void draw_bar_chart(agg::rendering_buffer& image, const bar_chart_data& data)
     };
 
     // Title and legend.
-    paint.label("Median time of one run per test (ms, logarithmic scale)",
+    paint.label(data.title,
                 plot_left, 24, 12, 0, ink, 1.4);
     double legend_x = plot_left;
     for (int32_t f = 0; f < data.filler_count; ++f) {
@@ -190,7 +190,7 @@ void draw_bar_chart(agg::rendering_buffer& image, const bar_chart_data& data)
             paint.label(tick, plot_left - 8, y + 4, 9, 1, ink);
         }
     }
-    paint.label("ms", plot_left - 8, plot_top - 10, 9, 1, ink);
+    paint.label(data.unit, plot_left - 8, plot_top - 10, 9, 1, ink);
     paint.line(plot_left + 0.5, plot_top, plot_left + 0.5, plot_bottom, ink);
     paint.line(plot_left, plot_bottom + 0.5, plot_right, plot_bottom + 0.5, ink);
 

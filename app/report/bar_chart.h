@@ -1,4 +1,5 @@
-// A bar chart of the report's median times, drawn with AGG: one group of
+// A bar chart of the report's median times (or of any positive value per
+// filler and test, with its unit on the axis), drawn with AGG: one group of
 // bars per test, one bar per filler in a colour of its own, each bar
 // labelled with its median; a legend of the fillers; a logarithmic ms axis
 // (the tests' times span orders of magnitude) with a tick and grid line per
@@ -23,6 +24,8 @@ struct bar_chart_data
     const char* const* filler_names; // filler_count names, in legend order
     int32_t filler_count;
     const double* medians_ms;        // [filler * test_count + test]
+    const char* unit = "ms";         // axis label of the values
+    const char* title = "Median time of one run per test (ms, logarithmic scale)";
 };
 
 // The colour of the bars of the filler at this legend position (colours

@@ -83,14 +83,26 @@ void write_head(FILE* out, const char* name, const char* suffix, int32_t family)
     std::fputs(",\n", out);
 }
 
-void write_times(FILE* out, int64_t iterations, double ms)
+// accuracy, when given and measured, follows as user counters.
+void write_times(FILE* out, int64_t iterations, double ms,
+                 const accuracy_figures* accuracy = nullptr)
 {
     std::fprintf(out, "      \"iterations\": %" PRId64 ",\n      \"real_time\": ",
                  iterations);
     write_double(out, ms);
     std::fputs(",\n      \"cpu_time\": ", out);
     write_double(out, ms);
-    std::fputs(",\n      \"time_unit\": \"ms\"\n    }", out);
+    std::fputs(",\n      \"time_unit\": \"ms\"", out);
+    if (accuracy && accuracy->measured) {
+        std::fputs(",\n      \"area_error_pct\": ", out);
+        write_double(out, accuracy->area_error_pct);
+        std::fputs(",\n      \"mean_abs_error\": ", out);
+        write_double(out, accuracy->mean_abs_error);
+        std::fputs(",\n      \"max_abs_error\": ", out);
+        write_double(out, accuracy->max_abs_error);
+        std::fprintf(out, ",\n      \"pixels_off_16\": %" PRId64, accuracy->pixels_off_16);
+    }
+    std::fputs("\n    }", out);
 }
 
 void write_aggregate(FILE* out, const benchmark_result& r, int32_t family,
@@ -120,7 +132,7 @@ void write_result(FILE* out, const benchmark_result& r, int32_t family)
                "      \"repetition_index\": 0,\n"
                "      \"threads\": 1,\n",
                out);
-    write_times(out, s.count, s.mean);
+    write_times(out, s.count, s.mean, &r.accuracy);
     write_aggregate(out, r, family, "mean", "time", s.mean);
     write_aggregate(out, r, family, "median", "time", s.median);
     write_aggregate(out, r, family, "stddev", "time", s.stddev);

@@ -2,7 +2,9 @@
 // compare.py and other tooling read them: a "context" object, then per test
 // one "iteration" entry (iterations = timed runs, real_time = mean time of
 // one run) followed by "aggregate" entries over the per-run times: mean,
-// median, stddev, cv (stddev / mean, unit "percentage"), min and max.
+// median, stddev, cv (stddev / mean, unit "percentage"), min and max. With
+// an accuracy pass the iteration entry also carries its four figures as
+// user counters.
 //
 // Units: every time in milliseconds (time_unit "ms"). The suite's counter
 // measures wall time only, so cpu_time repeats real_time.
@@ -12,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "app/report/accuracy_pass.h"
 #include "app/report/host_context.h"
 #include "app/report/run_statistics.h"
 
@@ -19,6 +22,10 @@ struct benchmark_result
 {
     const char* name; // becomes "name" and "run_name"
     run_statistics stats;
+    // Errors against the exact reference, written as the counters
+    // area_error_pct, mean_abs_error, max_abs_error and pixels_off_16 of the
+    // iteration entry; none when not measured.
+    accuracy_figures accuracy;
 };
 
 // Writes the whole document; errors show in ferror(out).

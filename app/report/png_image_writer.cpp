@@ -61,18 +61,27 @@ bool write_png(FILE* out, const agg::rendering_buffer& image)
     return ok;
 }
 
-bool png_file_name(char* name, std::size_t size, int slot,
+bool png_file_name(char* name, std::size_t size, int slot, const char* key,
                    const char* test_name, const char* which)
 {
     if (size == 0)
         return false;
-    const int n = std::snprintf(name, size, "%d-%s-%s.png", slot, test_name, which);
+    char number[16] = "";
+    if (slot >= 0)
+        std::snprintf(number, sizeof number, "%d-", slot);
+    const int n = std::snprintf(name, size, "%s%s-%s-%s.png", number, key,
+                                test_name, which);
     if (n < 0 || std::size_t(n) >= size) {
         name[0] = '\0';
         return false;
     }
-    // Only the test name's span is rewritten: the number and suffix are ours.
-    char* p = name + std::snprintf(nullptr, 0, "%d-", slot);
+    // Only the key's and the test name's spans are rewritten: the number,
+    // the separators and the suffix are ours.
+    char* p = name + std::strlen(number);
+    for (const char* k = key; *k; ++k, ++p)
+        if (!is_name_char(*p))
+            *p = '_';
+    ++p; // the '-' after the key
     for (const char* t = test_name; *t; ++t, ++p)
         if (!is_name_char(*p))
             *p = '_';

@@ -12,11 +12,12 @@
 // a partial stream (callers write through an atomic_output_file).
 bool write_png(FILE* out, const agg::rendering_buffer& image);
 
-// "<slot>-<test name>-<which>.png" into name (size bytes, terminator
-// included), with every character of the test name other than an ASCII
-// letter or digit replaced by '_', so no name can reach outside the
-// directory. False when it does not fit (name is then empty).
-bool png_file_name(char* name, std::size_t size, int slot,
+// "<slot>-<key>-<test name>-<which>.png" into name (size bytes, terminator
+// included), or "<key>-<test name>-<which>.png" when slot is negative, with
+// every character of the key and the test name other than an ASCII letter
+// or digit replaced by '_', so no name can reach outside the directory.
+// False when it does not fit (name is then empty).
+bool png_file_name(char* name, std::size_t size, int slot, const char* key,
                    const char* test_name, const char* which);
 
 #endif

@@ -16,6 +16,7 @@
 #include "app/benchmark_wiring.h"
 #include "app/filler_table.h"
 #include "app/multi_benchmark_wiring.h"
+#include "app/report/accuracy_pass.h"
 #include "app/report/atomic_output_file.h"
 #include "app/report/bar_chart.h"
 #include "app/report/benchmark_json.h"
@@ -70,11 +71,36 @@ bool write_png_file(const char* path, const agg::rendering_buffer& image)
     return file.commit();
 }
 
-// Draws the chart of the medians into a new image and writes it as a PNG
-// through file (already open). False, with errno set, when memory runs out
-// or writing fails.
+// Writes image as dir/<name made by png_file_name>; 0, or the exit status
+// after saying what could not be written.
+int write_png_named(const char* dir, int slot, const char* key,
+                    const char* test, const char* which,
+                    const agg::rendering_buffer& image)
+{
+    char name[192], path[4096];
+    if (!png_file_name(name, sizeof name, slot, key, test, which) ||
+        !join_path(path, sizeof path, dir, name)) {
+        errno = ENAMETOOLONG;
+        return fail_write("image into", dir);
+    }
+    return write_png_file(path, image) ? 0 : fail_write("image", path);
+}
+
+// The second chart's path: "-accuracy" before a ".png" ending, or appended.
+bool accuracy_chart_path(char* out, std::size_t size, const char* chart)
+{
+    const std::size_t n = std::strlen(chart);
+    const bool png = n >= 4 && std::strcmp(chart + n - 4, ".png") == 0;
+    const int written = std::snprintf(out, size, "%.*s-accuracy.png",
+                                      int(png ? n - 4 : n), chart);
+    return written >= 0 && std::size_t(written) < size;
+}
+
+// Draws a chart of one value per slot (medians in ms, or mean errors in
+// levels) into a new image and writes it as a PNG through file (already
+// open). False, with errno set, when memory runs out or writing fails.
 bool write_chart(atomic_output_file& file, const benchmark_suite& suite,
-                 const benchmark_result* results)
+                 const benchmark_result* results, bool accuracy)
 {
     const int32_t tests = suite.test_count, fillers = suite.filler_count;
     const char** test_names = new (std::nothrow) const char*[size_t(tests)];
@@ -91,10 +117,17 @@ bool write_chart(atomic_output_file& file, const benchmark_suite& suite,
             filler_names[f] = name ? name : "";
         }
         for (int32_t s = 0; s < tests * fillers; ++s)
-            medians[s] = results[s].stats.median;
+            medians[s] = accuracy ? results[s].accuracy.mean_abs_error
+                                  : results[s].stats.median;
         agg::rendering_buffer image(pixels, bar_chart_width, bar_chart_height,
                                     bar_chart_width * bytes_per_pixel);
-        draw_bar_chart(image, {test_names, tests, filler_names, fillers, medians});
+        bar_chart_data data = {test_names, tests, filler_names, fillers, medians};
+        if (accuracy) {
+            data.unit = "levels";
+            data.title = "Mean absolute error against exact coverage per test "
+                         "(levels of 1/255, logarithmic scale)";
+        }
+        draw_bar_chart(image, data);
         if (!write_png(file.stream(), image)) {
             errno = EIO;
             ok = false;
@@ -124,9 +157,15 @@ struct report_run
     run_recorder recorder;
     benchmark_result* results = nullptr;
     char (*names)[128] = nullptr;
+    exact_frames exact;                   // empty with --no-accuracy
+    accuracy_figures* accuracy = nullptr; // per slot, with the accuracy pass
+    unsigned char* scratch_pixels = nullptr;
+    agg::rendering_buffer scratch;        // error and exact images for --png
 
     ~report_run()
     {
+        delete[] scratch_pixels;
+        delete[] accuracy;
         delete[] results;
         delete[] names;
         if (suite) suite->observer = nullptr;
@@ -142,6 +181,31 @@ struct report_run
         return lineup ? &lineup->target() : static_cast<render_target*>(target);
     }
 };
+
+// After a slot's first or last run: the frame's errors against the exact
+// frame, and with --png the frame, its error image and, with the first
+// filler, the exact frame itself. 0, or the exit status of a failed write.
+int look_at_frame(report_run& run, const report_options& options,
+                  const benchmark_suite& suite, int32_t slot, bool last)
+{
+    const int32_t test = slot % suite.test_count;
+    const char* key = options.fillers[slot / suite.test_count]->key;
+    const double* exact = run.exact.coverage(test, last);
+    if (exact) merge_worse(run.accuracy[slot], measure_frame(run.image, exact));
+    if (!options.png_dir) return 0;
+    const char* test_name = suite.slot_test_name(slot);
+    const char* which = last ? "last" : "first";
+    int status = write_png_named(options.png_dir, slot, key, test_name, which, run.image);
+    if (status != 0 || !exact) return status;
+    char which_error[16];
+    std::snprintf(which_error, sizeof which_error, "%s-error", which);
+    draw_error_image(run.image, exact, run.scratch);
+    status = write_png_named(options.png_dir, slot, key, test_name, which_error,
+                             run.scratch);
+    if (status != 0 || slot >= suite.test_count) return status;
+    draw_exact_image(exact, run.scratch);
+    return write_png_named(options.png_dir, -1, "exact", test_name, which, run.scratch);
+}
 
 } // namespace
 
@@ -170,9 +234,19 @@ int main(int argc, char** argv)
         return fail_write("JSON file", options.json_path);
     if (options.png_dir && !ensure_writable_directory(options.png_dir))
         return fail_write("images into", options.png_dir);
-    atomic_output_file chart;
+    atomic_output_file chart, accuracy_chart;
+    char accuracy_chart_name[4096] = "";
     if (options.chart_path && !chart.open(options.chart_path))
         return fail_write("chart", options.chart_path);
+    if (options.chart_path && options.accuracy) {
+        if (!accuracy_chart_path(accuracy_chart_name, sizeof accuracy_chart_name,
+                                 options.chart_path)) {
+            errno = ENAMETOOLONG;
+            return fail_write("chart", options.chart_path);
+        }
+        if (!accuracy_chart.open(accuracy_chart_name))
+            return fail_write("chart", accuracy_chart_name);
+    }
 
     report_run run;
     run.pixels = new (std::nothrow)
@@ -197,6 +271,22 @@ int main(int argc, char** argv)
     if (!run.recorder.reserve(slots, runs_per_slot))
         return fail_memory();
     suite.observer = &run.recorder;
+    // The exact frames are computed before anything is timed; comparing a
+    // frame with them happens between runs, outside the timed region.
+    if (options.accuracy) {
+        run.accuracy = new (std::nothrow) accuracy_figures[size_t(slots)];
+        if (!run.accuracy ||
+            !run.exact.compute(suite.iteration_limit, image_width, image_height))
+            return fail_memory();
+        if (options.png_dir) {
+            run.scratch_pixels = new (std::nothrow)
+                unsigned char[image_width * image_height * bytes_per_pixel];
+            if (!run.scratch_pixels)
+                return fail_memory();
+            run.scratch.attach(run.scratch_pixels, image_width, image_height,
+                               image_width * bytes_per_pixel);
+        }
+    }
 
     progress_bar progress(stderr, !options.quiet && isatty(STDERR_FILENO));
     const int64_t total_runs = int64_t(slots) * runs_per_slot;
@@ -204,19 +294,12 @@ int main(int argc, char** argv)
         const int64_t runs_before = run.recorder.total_runs();
         run_benchmark_step(run.image, run.suite, run.suite_target());
         const int32_t s = run.recorder.last_slot();
-        if (options.png_dir && run.recorder.total_runs() != runs_before) {
+        if (run.recorder.total_runs() != runs_before) {
             const int32_t n = suite.slot_run_count(s);
-            const char* which = n == 1 ? "first" : n == runs_per_slot ? "last" : nullptr;
-            const char* test = suite.slot_test_name(s);
-            char name[160], path[4096];
-            if (which && test) {
-                if (!png_file_name(name, sizeof name, s, test, which) ||
-                    !join_path(path, sizeof path, options.png_dir, name)) {
-                    errno = ENAMETOOLONG;
-                    return fail_write("image into", options.png_dir);
-                }
-                if (!write_png_file(path, run.image))
-                    return fail_write("image", path);
+            if (n == 1 || n == runs_per_slot) {
+                const int status = look_at_frame(run, options, suite, s, n != 1);
+                if (status != 0)
+                    return status;
             }
         }
         progress.update(run.recorder.total_runs(), total_runs,
@@ -236,6 +319,8 @@ int main(int argc, char** argv)
         run.results[s].name = run.names[s];
         run.results[s].stats = compute_run_statistics(
             run.recorder.durations_ms(s), run.recorder.run_count(s));
+        if (run.accuracy)
+            run.results[s].accuracy = run.accuracy[s];
     }
 
     if (!options.quiet) {
@@ -247,6 +332,10 @@ int main(int argc, char** argv)
             print_comparison_table(stdout, suite, run.results,
                                    reference_filler_index(options));
         }
+        if (options.accuracy) {
+            std::fputc('\n', stdout);
+            print_accuracy_table(stdout, run.results, slots);
+        }
         std::fflush(stdout);
     }
     if (options.json_path) {
@@ -256,7 +345,10 @@ int main(int argc, char** argv)
         if (!json.commit())
             return fail_write("JSON file", options.json_path);
     }
-    if (options.chart_path && !write_chart(chart, suite, run.results))
+    if (options.chart_path && !write_chart(chart, suite, run.results, false))
         return errno == ENOMEM ? fail_memory() : fail_write("chart", options.chart_path);
+    if (options.chart_path && options.accuracy &&
+        !write_chart(accuracy_chart, suite, run.results, true))
+        return errno == ENOMEM ? fail_memory() : fail_write("chart", accuracy_chart_name);
     return 0;
 }

@@ -40,12 +40,23 @@ const char usage_head[] =
     "               0 to %d)\n";
 
 const char usage_tail[] =
-    "  --json FILE  also write the results as Google Benchmark JSON (times in ms)\n"
+    "  --no-accuracy\n"
+    "               skip the accuracy pass: by default each filler's image after\n"
+    "               the first and the last run of a test is compared with the\n"
+    "               exact coverage of the same frame (untimed), and an accuracy\n"
+    "               table follows: area error %, mean and largest absolute error\n"
+    "               in levels of 1/255, pixels more than 16 levels off\n"
+    "  --json FILE  also write the results as Google Benchmark JSON (times in ms;\n"
+    "               the accuracy figures as counters)\n"
     "  --png DIR    also write the image after the first and the last iteration\n"
-    "               of every test as DIR/<slot>-<test>-first.png and -last.png;\n"
+    "               of every test as DIR/<slot>-<key>-<test>-first.png and\n"
+    "               -last.png, beside each its error image (-first-error.png:\n"
+    "               white where exact, red where too dark, blue where too light)\n"
+    "               and the exact image of each test (exact-<test>-first.png);\n"
     "               DIR is created if it does not exist (its parent must)\n"
     "  --chart FILE also write a PNG bar chart of the median time per test and\n"
-    "               filler\n"
+    "               filler, and beside it FILE-accuracy.png (FILE's .png ending\n"
+    "               replaced) of the mean absolute error\n"
     "  --quiet      print nothing on standard output and draw no progress bar;\n"
     "               errors are still reported on standard error\n"
     "  --help       print this text and exit\n"
@@ -190,6 +201,8 @@ parse_outcome parse_report_options(int argc, const char* const* argv,
             help = true;
         } else if (std::strcmp(arg, "--list-fillers") == 0) {
             list = true;
+        } else if (std::strcmp(arg, "--no-accuracy") == 0) {
+            options.accuracy = false;
         } else if (std::strcmp(arg, "--quiet") == 0) {
             options.quiet = true;
         } else if (match_valued(arg, "--json", argc, argv, i, value)) {

@@ -25,6 +25,7 @@ struct report_options
     const char* png_dir = nullptr;   // null: no images
     const char* chart_path = nullptr; // null: no bar chart
     bool quiet = false;
+    bool accuracy = true; // compare each filler's frames with exact coverage
     // The fillers to run, in slot order, each at most once; AGG alone by
     // default. Rows of the filler table.
     const filler_descriptor* fillers[report_max_fillers] = {};

@@ -73,3 +73,27 @@ void print_comparison_table(FILE* out, const benchmark_suite& suite,
         std::fputc('\n', out);
     }
 }
+
+void print_accuracy_table(FILE* out, const benchmark_result* results, int32_t count)
+{
+    int width = 4; // "test"
+    for (int32_t i = 0; i < count; ++i) {
+        const int n = int(std::strlen(results[i].name));
+        if (n > width) width = n;
+    }
+    std::fputs("accuracy against exact coverage, worse of the first and last frame;\n"
+               "errors in levels of 1/255\n", out);
+    std::fprintf(out, "%-*s %10s %9s %9s %12s\n", width, "test", "area err",
+                 "mean err", "max err", "pixels > 16");
+    for (int32_t i = 0; i < count; ++i) {
+        const accuracy_figures& a = results[i].accuracy;
+        if (!a.measured) {
+            std::fprintf(out, "%-*s %10s %9s %9s %12s\n", width, results[i].name, "-",
+                         "-", "-", "-");
+            continue;
+        }
+        std::fprintf(out, "%-*s %+9.3f%% %9.3f %9.1f %12lld\n", width,
+                     results[i].name, a.area_error_pct, a.mean_abs_error,
+                     a.max_abs_error, (long long)a.pixels_off_16);
+    }
+}

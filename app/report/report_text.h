@@ -25,4 +25,11 @@ void print_statistics_table(FILE* out, const benchmark_result* results,
 void print_comparison_table(FILE* out, const benchmark_suite& suite,
                             const benchmark_result* results, int32_t reference);
 
+// One row per result against the exact reference, the worse of the first
+// and last frame: area error in per cent (signed), mean and largest absolute
+// error in levels of 1/255, pixels more than 16 levels off. Results without
+// a measurement show dashes.
+void print_accuracy_table(FILE* out, const benchmark_result* results,
+                          int32_t count);
+
 #endif

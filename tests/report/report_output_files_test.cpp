@@ -176,6 +176,7 @@ TEST(write_png, round_trips_bgra_pixels_as_rgb)
 struct file_name_case
 {
     int slot;
+    const char* key;
     const char* test_name;
     const char* which;
     size_t size;
@@ -185,16 +186,21 @@ struct file_name_case
 TEST(png_file_name, keeps_names_inside_the_directory)
 {
     const file_name_case cases[] = {
-        {0, "QT Polygon 1 e/o fill", "first", 64, "0-QT_Polygon_1_e_o_fill-first.png"},
-        {5, "QT Polygon 3 n/z fill", "last", 64, "5-QT_Polygon_3_n_z_fill-last.png"},
-        {12, "../../etc/passwd", "first", 64, "12-______etc_passwd-first.png"},
-        {1, "a\\b:c\nd", "last", 64, "1-a_b_c_d-last.png"},
-        {0, "", "first", 64, "0--first.png"},
-        {0, "name", "first", 16, ""}, // "0-name-first.png" needs 17 bytes
+        {0, "agg", "QT Polygon 1 e/o fill", "first", 64,
+         "0-agg-QT_Polygon_1_e_o_fill-first.png"},
+        {5, "cairo", "QT Polygon 3 n/z fill", "last-error", 64,
+         "5-cairo-QT_Polygon_3_n_z_fill-last-error.png"},
+        {-1, "exact", "QT Polygon 2 e/o fill", "first", 64,
+         "exact-QT_Polygon_2_e_o_fill-first.png"},
+        {3, "agg-clip", "t", "first", 64, "3-agg_clip-t-first.png"},
+        {12, "../x", "../../etc/passwd", "first", 64, "12-___x-______etc_passwd-first.png"},
+        {1, "k", "a\\b:c\nd", "last", 64, "1-k-a_b_c_d-last.png"},
+        {0, "k", "", "first", 64, "0-k--first.png"},
+        {0, "k", "name", "first", 18, ""}, // "0-k-name-first.png" needs 19 bytes
     };
     for (const file_name_case& c : cases) {
         char name[64] = "x";
-        const bool ok = png_file_name(name, c.size, c.slot, c.test_name, c.which);
+        const bool ok = png_file_name(name, c.size, c.slot, c.key, c.test_name, c.which);
         EXPECT_EQ(ok, *c.expected != '\0') << c.test_name;
         EXPECT_STREQ(name, c.expected) << c.test_name;
     }
