@@ -109,6 +109,32 @@ TEST(report_cli, exit_codes_messages_and_no_partial_files)
     rmdir(dir.c_str());
 }
 
+TEST(report_cli, no_accuracy_leaves_out_the_table_counters_and_images)
+{
+    char tmpl[] = "/tmp/report_acc_XXXXXX";
+    const std::string dir = mkdtemp(tmpl);
+    for (bool accuracy : {true, false}) {
+        SCOPED_TRACE(accuracy ? "with the accuracy pass" : "--no-accuracy");
+        const std::string png = dir + (accuracy ? "/with" : "/without");
+        const std::string command = std::string(REPORT_PROGRAM) + " --iterations 0 " +
+                                    (accuracy ? "" : "--no-accuracy ") + "--json " +
+                                    dir + "/r.json --png " + png + " >" + dir + "/out";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        const std::string text = read_file(dir + "/out");
+        const std::string json = read_file(dir + "/r.json");
+        EXPECT_EQ(text.find("accuracy against exact coverage") != std::string::npos, accuracy);
+        EXPECT_EQ(json.find("\"mean_abs_error\"") != std::string::npos, accuracy);
+        // One frame per test (first and last are the same run), and with the
+        // pass its error image and the exact image.
+        EXPECT_EQ(list_dir(png).size(), accuracy ? 18u : 6u);
+        for (const std::string& f : list_dir(png)) unlink((png + "/" + f).c_str());
+        rmdir(png.c_str());
+    }
+    unlink((dir + "/r.json").c_str());
+    unlink((dir + "/out").c_str());
+    rmdir(dir.c_str());
+}
+
 struct terminal_case
 {
     const char* args;

@@ -3,6 +3,7 @@
 #include "report_test_files.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <regex>
@@ -104,6 +105,48 @@ TEST(report_multi_output, json_names_every_entry_filler_slash_test)
         if (names.empty() || names.back() != (*i)[1]) names.push_back((*i)[1]);
     ASSERT_EQ(names.size(), 24u);
     for (int s = 0; s < 24; ++s) EXPECT_EQ(names[s], slot_name(s));
+}
+
+// The accuracy table has a row of four figures per slot, the JSON the same
+// four counters on every slot's iteration entry, and the accuracy chart
+// sits beside the timing chart.
+TEST(report_multi_output, accuracy_of_every_slot_in_table_json_and_chart)
+{
+    const std::vector<std::string> lines = stdout_lines();
+    size_t at = 0;
+    while (at < lines.size() && lines[at].rfind("accuracy against exact coverage", 0) != 0) ++at;
+    ASSERT_LT(at + 3 + 24, lines.size() + 1) << "no accuracy table";
+    for (int s = 0; s < 24; ++s) {
+        const std::string& row = lines[at + 3 + s];
+        const std::string name = slot_name(s);
+        ASSERT_EQ(row.compare(0, name.size() + 1, name + " "), 0) << row;
+        double area = 0, mean = -1, max = -1;
+        long long off = -1;
+        ASSERT_EQ(std::sscanf(row.c_str() + name.size(), " %lf%% %lf %lf %lld", &area,
+                              &mean, &max, &off), 4) << row;
+        // Every filler here is anti-aliased and draws the same shapes: a few
+        // per cent of area at most, and never an error beyond a full pixel.
+        EXPECT_LT(std::fabs(area), 10.0) << row;
+        EXPECT_GT(mean, 0.0) << row;
+        EXPECT_LE(mean, max) << row;
+        EXPECT_LE(max, 255.0) << row;
+        EXPECT_GE(off, 0) << row;
+    }
+
+    const std::string json = read_file(output_dir + "/results.json");
+    for (const char* counter : {"area_error_pct", "mean_abs_error", "max_abs_error",
+                                "pixels_off_16"}) {
+        const std::regex key(std::string("\"") + counter + "\": [-+0-9.e]+");
+        const auto found = std::distance(
+            std::sregex_iterator(json.begin(), json.end(), key), std::sregex_iterator());
+        EXPECT_EQ(found, 24) << counter;
+    }
+
+    rgb_image chart;
+    std::string error;
+    ASSERT_TRUE(read_png(output_dir + "/chart-accuracy.png", chart, error)) << error;
+    EXPECT_EQ(chart.width, bar_chart_width);
+    EXPECT_EQ(chart.height, bar_chart_height);
 }
 
 // Each filler's bars are found by their colour: six of them, one per test

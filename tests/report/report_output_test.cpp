@@ -66,7 +66,11 @@ void expect_agrees_with_line(double mean_ms, double line_ms, const std::string& 
 TEST(report_output, six_overlay_lines_in_order_then_the_statistics_table)
 {
     const std::vector<std::string> lines = stdout_lines();
-    ASSERT_EQ(lines.size(), 14u) << "6 lines, a blank, a header and 6 rows";
+    // 6 lines, a blank, a header and 6 rows; then a blank, the accuracy
+    // table's two title lines, its header and 6 rows.
+    ASSERT_EQ(lines.size(), 24u);
+    EXPECT_EQ(lines[14], "");
+    EXPECT_EQ(lines[15].rfind("accuracy against exact coverage", 0), 0u) << lines[15];
     const std::vector<double> averages = line_averages(lines);
     ASSERT_EQ(averages.size(), 6u) << "lines:\n" << lines[0] << "\n" << lines[1];
     EXPECT_EQ(lines[6], "");
@@ -295,7 +299,7 @@ TEST(report_output, images_are_640_by_480_black_inside_the_polygon_white_outside
         cases.push_back({s, "last", runs_per_test - 1});
     }
     for (const png_case& c : cases) {
-        std::string file = std::to_string(c.slot) + "-" + test_names[c.slot] + "-" +
+        std::string file = std::to_string(c.slot) + "-agg-" + test_names[c.slot] + "-" +
                            c.which + ".png";
         for (char& ch : file)
             if (ch == ' ' || ch == '/') ch = '_';
@@ -358,10 +362,14 @@ TEST(report_output, leaves_only_finished_files)
         closedir(d);
     }
     std::sort(names.begin(), names.end());
-    ASSERT_EQ(names.size(), 15u);
-    EXPECT_EQ(names[12], "png");
-    EXPECT_EQ(names[13], "results.json");
-    EXPECT_EQ(names[14], "stdout.txt");
+    // Per test the first and last frame, each with its error image, and the
+    // two exact frames: 36 images, then the folder and the two files.
+    ASSERT_EQ(names.size(), 39u);
+    EXPECT_EQ(names[36], "png");
+    EXPECT_EQ(names[37], "results.json");
+    EXPECT_EQ(names[38], "stdout.txt");
+    for (size_t i = 0; i < 36; ++i)
+        EXPECT_EQ(names[i].substr(names[i].size() - 4), ".png") << names[i];
 }
 
 } // namespace
