@@ -16,6 +16,13 @@ struct point_f
 };
 static_assert(sizeof(point_f) == 8, "point_f must pack to two floats");
 
+// A point in double precision, as fillers and tools widen geometry to it.
+struct point_d
+{
+    double x;
+    double y;
+};
+
 // A polygon of contour_count contours; contour i has vertex_counts[i] points
 // starting at contours[i]. Every contour is closed implicitly (last point
 // back to first). The record and its arrays are borrowed: a shape builder

@@ -18,12 +18,6 @@
 
 #include "harness/geometry.h"
 
-struct point_d
-{
-    double x;
-    double y;
-};
-
 struct clip_rect
 {
     double x0, y0, x1, y1;

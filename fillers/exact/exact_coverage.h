@@ -35,12 +35,6 @@
 #include "harness/geometry.h"
 
 // One vertex in double [pixels].
-struct point_d
-{
-    double x;
-    double y;
-};
-
 class exact_coverage
 {
 public:

@@ -1,44 +1,23 @@
-// Prints, for the first timed run of every polygon test, how each filler's
-// image differs from the AGG filler's: mean absolute coverage difference
-// per pixel (in 1/255), pixels differing by more than 16/255, and the ratio
-// of covered areas; then, over the pixels AGG covers partly, the mean signed
-// difference, which shows a bias in a filler's coverage (a filler that
-// truncates its coverage loses about half a level on each such pixel).
+// Prints, for the first timed run of every polygon test, each filler's
+// errors against the exact coverage (area error in per cent, mean and
+// largest absolute error in levels of 1/255, pixels more than 16 levels
+// off), one line per filler and test, in the form of the rows of the bounds
+// table in peer_data_set_test.cpp: the measurement that table is made from.
 // Exit status 1 when the fillers could not be wired.
 #include <cstdio>
-#include <map>
-#include <string>
 
 #include "peer_rig.h"
 
 int main()
 {
-    const std::vector<first_run_image> images = first_run_images();
-    if (images.empty()) {
+    const std::vector<first_run_accuracy> runs = first_run_accuracies();
+    if (runs.empty()) {
         std::fprintf(stderr, "peer_compare: wiring the fillers failed\n");
         return 1;
     }
-    std::map<std::string, const first_run_image*> reference;
-    for (const first_run_image& i : images)
-        if (i.filler == "AGG filler") reference[i.test] = &i;
-
-    std::printf("%-24s %-16s %10s %9s %8s %9s %9s %10s\n", "test", "filler",
-                "area px", "mean |d|", "px > 16", "area/AGG", "edge px",
-                "edge bias");
-    for (const first_run_image& i : images) {
-        const first_run_image& agg = *reference[i.test];
-        const coverage_difference d = compare_coverage(i.coverage, agg.coverage);
-        long edge = 0;
-        double bias = 0;
-        for (size_t k = 0; k < agg.coverage.size(); ++k) {
-            if (agg.coverage[k] == 0 || agg.coverage[k] == 255) continue;
-            ++edge;
-            bias += int(i.coverage[k]) - int(agg.coverage[k]);
-        }
-        std::printf("%-24s %-16s %10.1f %9.4f %8ld %9.5f %9ld %+10.3f\n",
-                    i.test.c_str(), i.filler.c_str(), covered_area(i.coverage),
-                    d.mean_abs, d.over_16, d.area_ratio, edge,
-                    edge ? bias / double(edge) : 0.0);
-    }
+    for (const first_run_accuracy& r : runs)
+        std::printf("    {\"%s\", \"%s\", %.4f, %.4f, %.1f, %lld},\n", r.key.c_str(),
+                    r.test.c_str(), r.figures.area_error_pct, r.figures.mean_abs_error,
+                    r.figures.max_abs_error, (long long)r.figures.pixels_off_16);
     return 0;
 }

@@ -1,65 +1,95 @@
 // The six polygon tests run through one suite with every filler, as the
 // programs wire them: each filler's image of a test's first run (matrix
-// (1, 0, 0, 1, 5, 5)) must cover the same area as AGG's, within 2 %, so a
-// filler that drops or doubles a region, or fills by the other rule, fails.
-// The data sets are read at run time, so the check follows them when they
-// are regenerated.
-#include <cstring>
-#include <map>
+// (1, 0, 0, 1, 5, 5)) against the exact coverage of that frame, held to
+// bounds just above what the filler measured. A filler that gets worse, drops
+// or doubles a region, or fills by the other rule fails; a filler of the
+// table without measured bounds fails too, so every new filler brings its
+// row. The data sets are read at run time: when they are regenerated, remake
+// the table with build/tests/peers/peer_compare.
+#include <cmath>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "app/filler_table.h"
 #include "peer_rig.h"
-#include "polygons/polygon_test_set.h"
 
 namespace
 {
 
-struct looser_bound
+// What each filler measured (peer_compare, 2026-12-15): area error [%],
+// mean and largest absolute error [levels], pixels more than 16 levels off.
+// AGG, Qt and FreeType apply the rule to the winding summed over a pixel, so
+// where the band crosses itself inside a pixel they are off by up to three
+// quarters of the scale, and on polygon 2's dense crossings they cover a
+// few per cent more than the exact area; Cairo stays within 13 levels; the
+// exact filler's own image is off only by its rounding to 8 bits.
+struct measured
 {
-    const char* filler;
-    const char* test_prefix;
-    double tolerance; // relative to AGG's area
+    const char* key;
+    const char* test;
+    double area_error_pct, mean_abs_error, max_abs_error;
+    long long pixels_off_16;
 };
 
-// Polygon 2 is a band about half a pixel wide, wound into a 40 x 30 pixel
-// knot. Cairo's converter covers such pixels, where many edges meet, a few
-// levels short (measured: 3.9 % of the area under even-odd, 2.5 % under
-// non-zero); the exact-area rasterizers stay within 0.8 %. At this size
-// the two rules differ by 6 %, so for Cairo on this polygon the area no
-// longer tells the rules apart.
-const looser_bound looser_bounds[] = {
-    {"Cairo filler", "QT Polygon 2 ", 0.05},
+const measured table[] = {
+    {"agg", "QT Polygon 1 e/o fill", 0.2307, 0.6163, 144.3, 63},
+    {"agg", "QT Polygon 1 n/z fill", 0.1889, 0.4148, 73.0, 29},
+    {"agg", "QT Polygon 2 e/o fill", 4.0356, 6.6496, 151.4, 50},
+    {"agg", "QT Polygon 2 n/z fill", 2.6131, 3.3743, 66.9, 33},
+    {"agg", "QT Polygon 3 e/o fill", 0.0813, 0.2447, 189.5, 94},
+    {"agg", "QT Polygon 3 n/z fill", 0.0630, 0.1537, 95.1, 49},
+    {"cairo", "QT Polygon 1 e/o fill", 0.0014, 0.1824, 12.9, 0},
+    {"cairo", "QT Polygon 1 n/z fill", 0.0035, 0.1493, 12.9, 0},
+    {"cairo", "QT Polygon 2 e/o fill", 0.0264, 0.4734, 6.1, 0},
+    {"cairo", "QT Polygon 2 n/z fill", 0.0196, 0.4351, 6.1, 0},
+    {"cairo", "QT Polygon 3 e/o fill", -0.0002, 0.0980, 7.6, 0},
+    {"cairo", "QT Polygon 3 n/z fill", 0.0002, 0.0711, 7.6, 0},
+    {"qt", "QT Polygon 1 e/o fill", 0.2260, 0.6918, 144.3, 63},
+    {"qt", "QT Polygon 1 n/z fill", 0.1865, 0.4696, 73.0, 30},
+    {"qt", "QT Polygon 2 e/o fill", 4.0430, 6.6803, 151.4, 51},
+    {"qt", "QT Polygon 2 n/z fill", 2.6103, 3.3905, 66.9, 33},
+    {"qt", "QT Polygon 3 e/o fill", 0.0798, 0.2748, 188.5, 94},
+    {"qt", "QT Polygon 3 n/z fill", 0.0609, 0.1715, 95.1, 49},
+    {"freetype", "QT Polygon 1 e/o fill", 0.0926, 0.5856, 144.3, 62},
+    {"freetype", "QT Polygon 1 n/z fill", 0.0679, 0.3660, 73.0, 29},
+    {"freetype", "QT Polygon 2 e/o fill", 3.3067, 6.1640, 151.4, 50},
+    {"freetype", "QT Polygon 2 n/z fill", 1.9301, 2.8759, 66.9, 33},
+    {"freetype", "QT Polygon 3 e/o fill", 0.0232, 0.2293, 190.5, 95},
+    {"freetype", "QT Polygon 3 n/z fill", 0.0141, 0.1323, 95.1, 49},
+    {"exact", "QT Polygon 1 e/o fill", -0.0006, 0.1009, 0.5, 0},
+    {"exact", "QT Polygon 1 n/z fill", -0.0004, 0.0841, 0.5, 0},
+    {"exact", "QT Polygon 2 e/o fill", -0.0019, 0.2396, 0.5, 0},
+    {"exact", "QT Polygon 2 n/z fill", 0.0058, 0.2334, 0.5, 0},
+    {"exact", "QT Polygon 3 e/o fill", 0.0000, 0.0459, 0.5, 0},
+    {"exact", "QT Polygon 3 n/z fill", 0.0000, 0.0326, 0.5, 0},
 };
 
-double area_tolerance(const first_run_image& i)
+const measured* find(const std::string& key, const std::string& test)
 {
-    for (const looser_bound& b : looser_bounds)
-        if (i.filler == b.filler &&
-            i.test.compare(0, std::strlen(b.test_prefix), b.test_prefix) == 0)
-            return b.tolerance;
-    return 0.02;
+    for (const measured& m : table)
+        if (key == m.key && test == m.test) return &m;
+    return nullptr;
 }
 
-TEST(peer_data_set_test, every_filler_covers_aggs_area_in_every_test)
+TEST(peer_data_set_test, every_filler_within_its_measured_errors_against_exact)
 {
-    const std::vector<first_run_image> images = first_run_images();
-    ASSERT_EQ(images.size(), size_t(filler_table_size() * polygon_test_count));
-
-    std::map<std::string, const first_run_image*> agg;
-    for (int32_t t = 0; t < polygon_test_count; ++t) {
-        // Slots run filler by filler, AGG first, tests in their own order.
-        EXPECT_EQ(images[t].filler, "AGG filler");
-        EXPECT_EQ(images[t].test, polygon_test_names[t]);
-        agg[images[t].test] = &images[t];
-    }
-    for (const first_run_image& i : images) {
-        SCOPED_TRACE(i.test + " / " + i.filler);
-        const double reference = covered_area(agg.at(i.test)->coverage);
-        ASSERT_GT(reference, 0.0);
-        EXPECT_NEAR(covered_area(i.coverage) / reference, 1.0, area_tolerance(i));
+    const std::vector<first_run_accuracy> runs = first_run_accuracies();
+    ASSERT_FALSE(runs.empty());
+    for (const first_run_accuracy& r : runs) {
+        SCOPED_TRACE(r.key + " / " + r.test);
+        const measured* m = find(r.key, r.test);
+        ASSERT_NE(m, nullptr) << "no measured bounds: run peer_compare and add its rows";
+        const accuracy_figures& f = r.figures;
+        // Room for the data sets' float rounding on another machine, not for
+        // a change of method.
+        EXPECT_LE(std::fabs(f.area_error_pct), std::fabs(m->area_error_pct) * 1.25 + 0.01);
+        EXPECT_LE(f.mean_abs_error, m->mean_abs_error * 1.1 + 0.02);
+        EXPECT_LE(f.max_abs_error, m->max_abs_error + 2.0);
+        EXPECT_LE(f.pixels_off_16, m->pixels_off_16 * 11 / 10 + 2);
+        // The sign of a sizeable area error is part of the finding.
+        if (std::fabs(m->area_error_pct) > 0.05) {
+            EXPECT_GT(f.area_error_pct * m->area_error_pct, 0.0);
+        }
     }
 }
 

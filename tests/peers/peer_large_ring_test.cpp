@@ -1,7 +1,7 @@
 // Rings with more points than one FreeType outline can hold, which the
-// FreeType filler draws band by band: every filler against AGG, under both
-// rules, with the ring's first point in the middle of a band, a second
-// contour beside it, and parts above and below the image.
+// FreeType filler draws band by band: every filler against the exact
+// coverage, under both rules, with the ring's first point in the middle of a
+// band, a second contour beside it, and parts above and below the image.
 #include <cmath>
 #include <vector>
 
@@ -41,7 +41,7 @@ const ring_case ring_cases[] = {
     {"reaching above and below the image", 80000, 300, 240, 60},
 };
 
-TEST(peer_large_ring_test, every_filler_matches_agg_beyond_one_outline)
+TEST(peer_large_ring_test, every_filler_stays_exact_beyond_one_outline)
 {
     peer_rig rig;
     ASSERT_TRUE(rig.ready());
@@ -53,15 +53,15 @@ TEST(peer_large_ring_test, every_filler_matches_agg_beyond_one_outline)
         const int32_t counts[2] = {c.points, 4};
         const polygon_f polygon = {starts, counts, 2};
         for (fill_rule rule : {rule_even_odd, rule_non_zero}) {
-            const std::vector<uint8_t> agg = rig.draw(0, polygon, rule, matrix_f());
-            for (int32_t f = 1; f < rig.count(); ++f) {
+            for (int32_t f = 0; f < rig.count(); ++f) {
                 SCOPED_TRACE(std::string(c.name) + (rule ? " non-zero / " : " even-odd / ") +
                              rig.name(f));
-                const std::vector<uint8_t> mine = rig.draw(f, polygon, rule, matrix_f());
-                const coverage_difference d = compare_coverage(mine, agg);
-                EXPECT_NEAR(d.area_ratio, 1.0, 0.005);
-                // A band seam or a lost chain shows as a line of pixels.
-                EXPECT_LE(d.over_16, 10);
+                const accuracy_figures d = rig.measure(f, polygon, rule, matrix_f());
+                EXPECT_LT(std::fabs(d.area_error_pct), 0.05);
+                // A band seam or a lost chain shows as a line of pixels far
+                // off; the loops' own crossings account for at most 6
+                // (measured 2026-12-15 with every filler of the table).
+                EXPECT_LE(d.pixels_off_16, 10);
                 EXPECT_EQ(rig.image.changed_guard(), -1);
             }
         }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/filler_table.h"
+#include "fillers/exact/exact_coverage.h"
 #include "harness/benchmark_suite.h"
 #include "harness/owned_names.h"
 #include "harness/test_case.h"
@@ -23,29 +24,6 @@ bool every_filler(const filler_descriptor** out, int32_t& count)
 }
 
 } // namespace
-
-double covered_area(const std::vector<uint8_t>& coverage)
-{
-    double sum = 0;
-    for (uint8_t c : coverage) sum += c;
-    return sum / 255.0;
-}
-
-coverage_difference compare_coverage(const std::vector<uint8_t>& a,
-                                     const std::vector<uint8_t>& b)
-{
-    coverage_difference d = {0.0, 0, 0.0};
-    double total = 0;
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
-        const int diff = std::abs(int(a[i]) - int(b[i]));
-        total += diff;
-        d.over_16 += diff > 16;
-    }
-    d.mean_abs = a.empty() ? 0.0 : total / double(a.size());
-    const double area_b = covered_area(b);
-    d.area_ratio = area_b > 0 ? covered_area(a) / area_b : 0.0;
-    return d;
-}
 
 peer_rig::peer_rig(int w, int h) : image(w, h)
 {
@@ -74,10 +52,46 @@ std::vector<uint8_t> peer_rig::draw(int32_t i, const polygon_f& polygon,
     return image.coverage_map();
 }
 
-std::vector<first_run_image> first_run_images()
+accuracy_figures peer_rig::measure(int32_t i, const polygon_f& polygon,
+                                   fill_rule rule, const matrix_f& matrix)
 {
-    std::vector<first_run_image> out;
+    draw(i, polygon, rule, matrix);
+    const std::vector<double> exact =
+        exact_coverage_of(polygon, rule, matrix, image.width, image.height);
+    const agg::rendering_buffer pixels(image.pixels(), unsigned(image.width),
+                                       unsigned(image.height), image.stride);
+    return exact.empty() ? accuracy_figures() : measure_frame(pixels, exact.data());
+}
+
+std::vector<double> exact_coverage_of(const polygon_f& polygon, fill_rule rule,
+                                      const matrix_f& m, int width, int height)
+{
+    std::vector<point_d> points;
+    std::vector<int32_t> sizes;
+    for (int32_t c = 0; c < polygon.contour_count; ++c) {
+        const int32_t n = polygon.vertex_counts[c];
+        sizes.push_back(n > 0 ? n : 0);
+        for (int32_t j = 0; j < n; ++j) {
+            const double x = polygon.contours[c][j].x, y = polygon.contours[c][j].y;
+            points.push_back({double(m.sx) * x + double(m.shx) * y + double(m.tx),
+                              double(m.shy) * x + double(m.sy) * y + double(m.ty)});
+        }
+    }
+    exact_coverage reference;
+    if (!reference.compute(points.data(), sizes.data(), int32_t(sizes.size()), width,
+                           height, rule))
+        return {};
+    const double* c = reference.coverage();
+    return c ? std::vector<double>(c, c + size_t(width) * size_t(height))
+             : std::vector<double>(size_t(width) * size_t(height), 0.0);
+}
+
+std::vector<first_run_accuracy> first_run_accuracies()
+{
+    std::vector<first_run_accuracy> out;
+    exact_frames exact;
     guarded_bgra_image image(640, 480);
+    if (!exact.compute(0, image.width, image.height)) return out;
     const filler_descriptor* all[multi_max_parts];
     int32_t count = 0;
     if (!every_filler(all, count)) return out;
@@ -97,13 +111,17 @@ std::vector<first_run_image> first_run_images()
         delete lineup;
         return out;
     }
-    suite->scale = 2.0f;
+    suite->scale = polygon_suite_scale;
     suite->iteration_limit = 0; // one run per slot: the first
+    const agg::rendering_buffer pixels(image.pixels(), unsigned(image.width),
+                                       unsigned(image.height), image.stride);
     for (int32_t s = 0; s < suite->slot_count(); ++s) {
         image.clear();
         suite->run_step(lineup->target());
-        out.push_back({suite->slot_filler_name(suite->current),
-                       suite->slot_test_name(suite->current), image.coverage_map()});
+        const int32_t t = suite->current % suite->test_count;
+        out.push_back({lineup->descriptor(suite->current / suite->test_count).key,
+                       suite->slot_test_name(suite->current),
+                       measure_frame(pixels, exact.coverage(t, false))});
     }
     delete suite;
     delete lineup;

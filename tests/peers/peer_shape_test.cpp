@@ -1,8 +1,9 @@
 // Every filler on small shapes with exactly known areas: square, pentagram
 // under both rules, transformed, clipped by every side of the image. Each
-// filler's image is also held against AGG's pixel by pixel, so a shift,
-// mirror or lost edge shows even where the area would still add up.
+// filler's image is also held against the exact coverage pixel by pixel, so
+// a shift, mirror or lost edge shows even where the area would still add up.
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -51,6 +52,7 @@ struct shape_case
     fill_rule rule;
     matrix_f matrix;
     double area; // exact covered area inside the 640 x 480 image [pixels^2]
+    bool crosses_itself = false; // edges cross inside pixels
 };
 
 struct polygon_record
@@ -75,14 +77,14 @@ const float c30 = float(std::cos(30 * deg)), s30 = float(std::sin(30 * deg));
 const shape_case shape_cases[] = {
     {"square", rectangle(20.25f, 10.5f, 60.75f, 50.5f), rule_even_odd, matrix_f(), 40.5 * 40},
     {"pentagram even-odd", pentagram(120, 100, 80), rule_even_odd, matrix_f(),
-     r80 * (star_outline - star_centre)},
+     r80 * (star_outline - star_centre), true},
     {"pentagram non-zero", pentagram(120, 100, 80), rule_non_zero, matrix_f(),
-     r80 * star_outline},
+     r80 * star_outline, true},
     {"rule byte 7 fills even-odd", pentagram(120, 100, 80), fill_rule(7), matrix_f(),
-     r80 * (star_outline - star_centre)},
+     r80 * (star_outline - star_centre), true},
     {"pentagram turned 30 degrees, scaled 1.5, moved", pentagram(0, 0, 80), rule_non_zero,
      make_matrix(1.5f * c30, 1.5f * s30, -1.5f * s30, 1.5f * c30, 300.5f, 240.25f),
-     r80 * 2.25 * star_outline},
+     r80 * 2.25 * star_outline, true},
     {"square with a hole wound the other way",
      {{{100, 100}, {200, 100}, {200, 200}, {100, 200}},
       {{130, 130}, {130, 170}, {170, 170}, {170, 130}}},
@@ -103,29 +105,55 @@ const shape_case shape_cases[] = {
      make_matrix(0, 0, 0, 0, 10, 10), 0},
 };
 
+// Largest error each filler measured on the pentagrams (peer filler tests,
+// 2026-12-15): the pixels where the outline crosses itself, and the tips.
+// Fillers that apply the rule to a pixel's summed winding miss a crossing
+// pixel by up to 69 levels; Cairo by 16; the exact filler only rounds.
+struct crossing_bound
+{
+    const char* key;
+    double max_abs_error; // [levels]
+    int64_t pixels_off_16;
+};
+
+const crossing_bound crossing_bounds[] = {
+    {"agg", 68.9, 4},  {"cairo", 16.1, 1},  {"qt", 68.9, 4},
+    {"freetype", 68.9, 4}, {"exact", 0.5, 0},
+};
+
+const crossing_bound* find_bound(const char* key)
+{
+    for (const crossing_bound& b : crossing_bounds)
+        if (std::strcmp(b.key, key) == 0) return &b;
+    return nullptr;
+}
+
 class peer_shape_test : public ::testing::Test
 {
 protected:
     peer_rig rig;
 };
 
-TEST_F(peer_shape_test, every_filler_covers_the_exact_area_and_agrees_with_agg)
+TEST_F(peer_shape_test, every_filler_covers_the_exact_area_pixel_by_pixel)
 {
     ASSERT_TRUE(rig.ready());
     for (const shape_case& c : shape_cases) {
         const polygon_record record(c.contours);
-        const std::vector<uint8_t> agg = rig.draw(0, record.polygon, c.rule, c.matrix);
         for (int32_t f = 0; f < rig.count(); ++f) {
             SCOPED_TRACE(std::string(c.name) + " / " + rig.name(f));
-            const std::vector<uint8_t> mine = rig.draw(f, record.polygon, c.rule, c.matrix);
-            ASSERT_EQ(mine.size(), agg.size());
+            const accuracy_figures a = rig.measure(f, record.polygon, c.rule, c.matrix);
             // Exact-area coverage rounded to 1/255 per edge pixel stays well
             // inside 0.2 %; half a pixel more absorbs tiny shapes.
-            EXPECT_NEAR(covered_area(mine), c.area, c.area * 0.002 + 0.5);
-            // Only pixels where edges meet may differ much: a rasterizer that
-            // samples rows there (Cairo) misses by up to a few dozen levels.
-            // The pentagram has ten such pixels, tips and crossings.
-            EXPECT_LE(compare_coverage(mine, agg).over_16, 10);
+            EXPECT_NEAR(rig.image.area(), c.area, c.area * 0.002 + 0.5);
+            if (c.crosses_itself) {
+                const crossing_bound* b = find_bound(rig.key(f));
+                ASSERT_NE(b, nullptr) << "no measured bound for this filler";
+                EXPECT_LE(a.max_abs_error, b->max_abs_error + 2.0);
+                EXPECT_LE(a.pixels_off_16, b->pixels_off_16 + 1);
+            } else {
+                // Every pixel an exact area rounded or floored to 8 bits.
+                EXPECT_LE(a.max_abs_error, 1.0);
+            }
             EXPECT_EQ(rig.image.changed_guard(), -1);
         }
     }
