@@ -1,7 +1,8 @@
 #!/bin/sh
 # Configures and builds the window and the report in a tree of their own
 # with every peer filler left out, as on a machine without Cairo, Qt or
-# FreeType, and checks that the report knows the AGG filler alone and runs.
+# FreeType, and checks that the report knows the AGG fillers alone (as it is
+# and clipped) and runs.
 # usage: without_peers.sh SOURCE_DIR WORK_DIR
 set -eu
 src=$1
@@ -19,11 +20,12 @@ for lib in cairo Qt5 freetype; do
     fi
 done
 listed=$("$work/agg_perf_report" --list-fillers)
-[ "$(echo "$listed" | wc -l)" -eq 1 ] && echo "$listed" | grep -q "^agg  AGG filler  " ||
+[ "$(echo "$listed" | wc -l)" -eq 2 ] && echo "$listed" | grep -q "^agg  *AGG filler  " &&
+    echo "$listed" | grep -q "^agg-clip  AGG filler, clipped  " ||
     { echo "unexpected filler list: $listed"; exit 1; }
 status=0
 "$work/agg_perf_report" --fillers cairo 2>"$work.err" || status=$?
-[ "$status" -eq 2 ] && grep -q "choose from agg)" "$work.err" ||
+[ "$status" -eq 2 ] && grep -q "choose from agg, agg-clip)" "$work.err" ||
     { echo "--fillers cairo: exit $status, $(cat "$work.err")"; exit 1; }
 "$work/agg_perf_report" --iterations 1 | grep -q "^AGG filler: QT Polygon 3 n/z fill "
-echo "ok: window and report built without peers; the report lists agg alone"
+echo "ok: window and report built without peers; the report lists agg and agg-clip alone"
