@@ -20,6 +20,7 @@ namespace
 
 const filler_descriptor* const table[] = {
     &agg_filler_descriptor,
+    &agg_clip_filler_descriptor,
 #if AGG_PERF_HAVE_CAIRO
     &cairo_filler_descriptor,
 #endif

@@ -29,8 +29,9 @@ def main():
     sets = [
         (1, polygon1, ['The word "goggled", hand-lettered in eleven closed pen strokes:',
                        '22 outlines chained through the first vertex.']),
-        (2, polygon2, ['A thin band along a closed scribble crossing itself some twenty times:',
-                       'its two edges, chained through the first vertex.']),
+        (2, polygon2, ['A thin band along a closed scribble crossing itself 21 times, each',
+                       'four crossing edge pairs as polygon_stats counts them: its two',
+                       'edges, chained through the first vertex.']),
         (3, polygon3, ['A wide band along a long free-hand scribble: one open pen stroke,',
                        'its outline one ring, cut flat where the pen started.']),
     ]

@@ -3,13 +3,22 @@
 #include "fillers/agg/agg_path.h"
 #include "fillers/agg/solid_paint.h"
 
-agg_filler::agg_filler(agg_render_target& target)
-    : bound_target(&target),
+agg_filler::agg_filler(agg_render_target& target, bool clip_to_target)
+    : clips(clip_to_target),
+      bound_target(&target),
       pixel_format(*target.rbuf),
       base_renderer(pixel_format),
       solid_renderer(base_renderer),
       transformed_paths(path_store, transform)
 {
+    clip_rasterizer(target);
+}
+
+void agg_filler::clip_rasterizer(const agg_render_target& target)
+{
+    // reset() keeps the clip box, so setting it once per binding is enough.
+    if (clips)
+        rasterizer.clip_box(0, 0, target.rbuf->width(), target.rbuf->height());
 }
 
 void agg_filler::bind(agg_render_target& target)
@@ -17,6 +26,7 @@ void agg_filler::bind(agg_render_target& target)
     pixel_format.attach(*target.rbuf);
     base_renderer.attach(pixel_format); // clip box = (0, 0, width - 1, height - 1)
     solid_renderer.attach(base_renderer);
+    clip_rasterizer(target);
     bound_target = &target;
 }
 

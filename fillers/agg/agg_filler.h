@@ -14,8 +14,13 @@
 // so fills allocate only while AGG grows them.
 //
 // Units: pixels of the target, x right, y down; geometry in double. No gamma
-// and no rasterizer clip box are set: geometry outside the image is still
-// rasterized and only discarded span by span by the base renderer.
+// is set. By default no rasterizer clip box is set either: geometry outside
+// the image is still rasterized and only discarded span by span by the base
+// renderer, and comes out wrong for an edge 16384 px or more wide (the
+// installed rasterizer adds it twice) or a run of one coverage longer than
+// 32767 px (scanline_p8 spans are int16). Constructed with clip_to_target,
+// the rasterizer clips to the bound target's (0, 0, width, height) before
+// making cells, which keeps both within the image.
 #ifndef FILLERS_AGG_AGG_FILLER_H
 #define FILLERS_AGG_AGG_FILLER_H
 
@@ -40,7 +45,7 @@ public:
     typedef agg::renderer_scanline_aa_solid<base_renderer_type> solid_renderer_type;
     typedef agg::conv_transform<agg::path_storage> transformed_paths_type;
 
-    explicit agg_filler(agg_render_target& target);
+    explicit agg_filler(agg_render_target& target, bool clip_to_target = false);
     agg_filler(const agg_filler&) = delete; // the renderers point into this
     agg_filler& operator=(const agg_filler&) = delete;
 
@@ -60,7 +65,10 @@ private:
     // Points the pixel format and renderers at target's buffer, with the clip
     // box of the buffer's size at this moment.
     void bind(agg_render_target& target);
+    // The rasterizer's clip box to target's buffer, when clipping is on.
+    void clip_rasterizer(const agg_render_target& target);
 
+    const bool clips; // rasterizer clip box kept at the bound target
     rasterizer_type rasterizer;
     agg::scanline_p8 scanline;
     agg::path_storage path_store;

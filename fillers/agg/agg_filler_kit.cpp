@@ -45,11 +45,11 @@ public:
     agg_shape_builder* made_builder = nullptr;
 };
 
-filler_kit* create_agg_kit(const bgra_image& image)
+filler_kit* create_kit(const bgra_image& image, bool clip_to_target)
 {
     agg_filler_kit* kit = new (std::nothrow) agg_filler_kit(image);
     if (!kit) return nullptr;
-    kit->made_filler = new (std::nothrow) agg_filler(kit->made_target);
+    kit->made_filler = new (std::nothrow) agg_filler(kit->made_target, clip_to_target);
     if (kit->made_filler)
         kit->made_builder =
             new (std::nothrow) agg_shape_builder(&kit->made_filler->store());
@@ -60,9 +60,18 @@ filler_kit* create_agg_kit(const bgra_image& image)
     return kit;
 }
 
+filler_kit* create_agg_kit(const bgra_image& image) { return create_kit(image, false); }
+
+filler_kit* create_agg_clip_kit(const bgra_image& image) { return create_kit(image, true); }
+
 } // namespace
 
 const filler_descriptor agg_filler_descriptor = {
     "agg", "AGG filler",
     "AGG 2.x rasterizer_scanline_aa, scanline_p8, renderer_scanline_aa_solid; no clip box",
     every_rule, create_agg_kit};
+
+const filler_descriptor agg_clip_filler_descriptor = {
+    "agg-clip", "AGG filler, clipped",
+    "AGG 2.x as \"agg\", with the rasterizer clip box set to the image",
+    every_rule, create_agg_clip_kit};

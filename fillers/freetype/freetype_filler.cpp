@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "fillers/freetype/freetype_device_points.h"
 #include "fillers/freetype/freetype_polygon_path.h"
 #include "fillers/freetype/freetype_render_target.h"
 #include "fillers/freetype/freetype_solid_paint.h"
@@ -91,9 +92,9 @@ freetype_filler::~freetype_filler()
     delete[] work_points;
     delete[] work_tags;
     delete[] work_contours;
-    delete[] band_points;
     delete[] band_tags;
     delete[] band_contours;
+    for (freetype_bands* c : cutters) delete c;
 }
 
 bool freetype_filler::reserve(int32_t points, int32_t contours)
@@ -109,20 +110,20 @@ bool freetype_filler::reserve(int32_t points, int32_t contours)
         contour_capacity = contours;
     }
     const bool needs_bands = points > outline_limit || contours > outline_limit;
-    if (needs_bands && !band_points) {
-        FT_Vector* p = new (std::nothrow) FT_Vector[outline_limit];
+    if (needs_bands && !band_tags) {
         char* t = new (std::nothrow) char[outline_limit];
         short* c = new (std::nothrow) short[outline_limit];
-        if (!p || !t || !c) {
-            delete[] p;
+        freetype_bands* cutter = cutters[0] ? nullptr : new (std::nothrow) freetype_bands;
+        if (!t || !c || (!cutters[0] && !cutter)) {
             delete[] t;
             delete[] c;
+            delete cutter;
             return false;
         }
         std::memset(t, FT_CURVE_TAG_ON, outline_limit);
-        band_points = p;
         band_tags = t;
         band_contours = c;
+        if (cutter) cutters[0] = cutter;
     }
     return true;
 }
@@ -141,27 +142,15 @@ void freetype_filler::fill(render_target& target, path_handle& path,
     outline_flags = rule == rule_non_zero ? FT_OUTLINE_NONE
                                           : FT_OUTLINE_EVEN_ODD_FILL;
 
-    // The copy into device space: FreeType's 16.16 matrix, then the offset,
-    // then y turned up, which is FreeType's way round.
-    const FT_Matrix m = {FT_Fixed(std::lround(double(matrix.sx) * 65536.0)),
-                         FT_Fixed(std::lround(double(matrix.shx) * 65536.0)),
-                         FT_Fixed(std::lround(double(matrix.shy) * 65536.0)),
-                         FT_Fixed(std::lround(double(matrix.sy) * 65536.0))};
-    const FT_Pos dx = FT_Pos(std::lround(double(matrix.tx) * 64.0));
-    const FT_Pos dy = FT_Pos(std::lround(double(matrix.ty) * 64.0));
-    for (int32_t i = 0; i < p.point_count; ++i) {
-        FT_Vector v = p.points[i];
-        FT_Vector_Transform(&v, &m);
-        work_points[i].x = v.x + dx;
-        work_points[i].y = FT_Pos(t.height) * 64 - (v.y + dy);
-    }
+    const device_y_range reach =
+        to_device_points(p.points, p.point_count, matrix, t.height, work_points);
     point_count = p.point_count;
     contour_count = p.contour_count;
     contour_ends = p.contour_ends;
 
     if (point_count <= outline_limit && contour_count <= outline_limit) {
-        for (int32_t c = 0; c < contour_count; ++c)
-            work_contours[c] = short(contour_ends[c]);
+        for (int32_t k = 0; k < contour_count; ++k)
+            work_contours[k] = short(contour_ends[k]);
         render_outline(outline_over(work_points, work_tags, work_contours,
                                     point_count, contour_count, outline_flags),
                        0, t.height);
@@ -169,114 +158,50 @@ void freetype_filler::fill(render_target& target, path_handle& path,
     }
 
     // Bands only over the rows the polygon reaches.
-    FT_Pos low = work_points[0].y, high = low;
-    for (int32_t i = 1; i < point_count; ++i) {
-        if (work_points[i].y < low) low = work_points[i].y;
-        if (work_points[i].y > high) high = work_points[i].y;
-    }
-    int64_t first = low >> 6;
-    int64_t last = (high + 63) >> 6;
+    int64_t first = reach.low >> 6;
+    int64_t last = (reach.high + 63) >> 6;
     if (first < 0) first = 0;
     if (last > t.height) last = t.height;
     if (first >= last) return;
-    // Start from bands that would each hold half an outline if the points
-    // were spread evenly; bands that overflow split in two.
-    const int64_t band_count = 1 + 2 * int64_t(point_count) / outline_limit;
-    const int64_t rows = last - first;
-    for (int64_t b = 0; b < band_count; ++b) {
-        const int64_t r0 = first + rows * b / band_count;
-        const int64_t r1 = first + rows * (b + 1) / band_count;
-        if (r0 < r1) render_band(int32_t(r0), int32_t(r1));
-    }
+    render_bands(0, work_points, point_count, contour_ends, contour_count,
+                 int32_t(first), int32_t(last));
 }
 
-void freetype_filler::render_band(int32_t row_begin, int32_t row_end)
+void freetype_filler::render_bands(int32_t depth, const FT_Vector* points,
+                                   int32_t points_in_outline, const int32_t* ends,
+                                   int32_t contours, int32_t row_begin,
+                                   int32_t row_end)
 {
-    if (build_band(row_begin, row_end)) {
-        render_outline(outline_over(band_points, band_tags, band_contours,
-                                    band_point_count, band_contour_count,
-                                    outline_flags),
-                       row_begin, row_end);
+    if (depth >= band_depths) return;
+    if (!cutters[depth] && !(cutters[depth] = new (std::nothrow) freetype_bands))
         return;
-    }
-    if (row_end - row_begin < 2) return;
-    const int32_t middle = row_begin + (row_end - row_begin) / 2;
-    render_band(row_begin, middle);
-    render_band(middle, row_end);
-}
-
-bool freetype_filler::build_band(int32_t row_begin, int32_t row_end)
-{
-    // Edges touching the band's boundary lines are kept too: any superset of
-    // the edges that cross the band's rows gives the same coverage there.
-    const FT_Pos top = FT_Pos(row_begin) * 64;
-    const FT_Pos bottom = FT_Pos(row_end) * 64;
+    // Bands that would each hold half an outline if the points were spread
+    // evenly; a band cut again is cut at least in two.
+    const int64_t rows = int64_t(row_end) - row_begin;
+    const int64_t wanted = 1 + 2 * int64_t(points_in_outline) / outline_limit;
+    int64_t band_rows = (rows + wanted - 1) / wanted;
+    if (depth > 0 && band_rows >= rows) band_rows = (rows + 1) / 2;
     // Right of the clip box: cells there are dropped by the rasterizer.
     const FT_Pos outside = FT_Pos(spans.width + 1) * 64;
-
-    int32_t n_out = 0;
-    int32_t c_out = 0;
-    auto emit = [&](FT_Pos x, FT_Pos y) {
-        if (n_out >= outline_limit) return false;
-        band_points[n_out].x = x;
-        band_points[n_out].y = y;
-        ++n_out;
-        return true;
-    };
-    auto end_contour = [&]() {
-        if (c_out >= outline_limit) return false;
-        band_contours[c_out++] = short(n_out - 1);
-        return true;
-    };
-
-    int32_t start = 0;
-    for (int32_t c = 0; c < contour_count; ++c) {
-        const int32_t stop = contour_ends[c] + 1;
-        const int32_t n = stop - start;
-        const FT_Vector* p = work_points + start;
-        auto kept = [&](int32_t i) { // edge from point i to the next one
-            const FT_Pos a = p[i].y, b = p[i + 1 == n ? 0 : i + 1].y;
-            return (a < b ? b : a) >= top && (a < b ? a : b) <= bottom;
-        };
-
-        int32_t dropped = -1;
-        for (int32_t i = 0; i < n && dropped < 0; ++i)
-            if (!kept(i)) dropped = i;
-        if (dropped < 0) {
-            // The whole contour reaches the band: copied as it is.
-            if (n > outline_limit - n_out) return false;
-            std::memcpy(band_points + n_out, p, size_t(n) * sizeof(FT_Vector));
-            n_out += n;
-            if (!end_contour()) return false;
-        } else {
-            // Walk once round from the edge after a dropped one: chains come
-            // out whole (cutting one would still be exact, since the two
-            // closures cancel, but costs three more points) and every chain
-            // has ended when the walk reaches the dropped edge again.
-            const FT_Vector* chain_start = nullptr;
-            for (int32_t k = 1; k <= n; ++k) {
-                const int32_t i = (dropped + k) % n;
-                if (kept(i)) {
-                    if (!chain_start) {
-                        chain_start = &p[i];
-                        if (!emit(p[i].x, p[i].y)) return false;
-                    }
-                    const FT_Vector& q = p[i + 1 == n ? 0 : i + 1];
-                    if (!emit(q.x, q.y)) return false;
-                } else if (chain_start) {
-                    const FT_Pos end_y = band_points[n_out - 1].y;
-                    if (!emit(outside, end_y) ||
-                        !emit(outside, chain_start->y) || !end_contour())
-                        return false;
-                    chain_start = nullptr;
-                }
-            }
+    freetype_bands& cutter = *cutters[depth];
+    if (!cutter.build(points, ends, contours, row_begin, row_end,
+                      int32_t(band_rows), outside))
+        return;
+    for (int32_t i = 0; i < cutter.band_count(); ++i) {
+        const freetype_bands::band band = cutter.get(i);
+        if (band.point_count <= outline_limit && band.contour_count <= outline_limit) {
+            if (band.point_count == 0) continue;
+            for (int32_t k = 0; k < band.contour_count; ++k)
+                band_contours[k] = short(band.contour_ends[k]);
+            render_outline(outline_over(const_cast<FT_Vector*>(band.points), band_tags,
+                                        band_contours, band.point_count,
+                                        band.contour_count, outline_flags),
+                           band.row_begin, band.row_end);
+        } else if (band.row_end - band.row_begin > 1) {
+            render_bands(depth + 1, band.points, band.point_count, band.contour_ends,
+                         band.contour_count, band.row_begin, band.row_end);
         }
-        start = stop;
     }
-    band_point_count = n_out;
-    band_contour_count = c_out;
-    return true;
 }
 
 void freetype_filler::render_outline(const FT_Outline& outline,

@@ -7,30 +7,26 @@
 // (before timing), which also sizes the scratch outlines; then fill any
 // number of times.
 //
-// Per fill, and therefore measured: every stored point is copied into the
-// preallocated scratch outline while FreeType's 16.16 fixed-point matrix
-// (FT_Vector_Transform) and the 26.6 translation are applied, because
-// FreeType renders only outlines already in device space. The copy also
-// turns y up, as FreeType expects (y' = height - y), and spans of row r land
-// in buffer row height - 1 - r. Both rules would fill the mirror image the
-// same, but FreeType's coverage rounds by the contours' orientation: drawn
-// the right way up it lands about 0.1 level of 255 nearer the exact area on
-// the polygon tests.
+// Per fill, and therefore measured: every stored point goes through the
+// matrix in double, with y turned up as FreeType expects (y' = height - y),
+// and is rounded once to 26.6 into the preallocated scratch outline, because
+// FreeType renders only outlines already in device space. Spans of row r
+// land in buffer row height - 1 - r. Both rules would fill the mirror image
+// the same, but FreeType's coverage rounds by the contours' orientation:
+// drawn the right way up it lands about 0.1 level of 255 nearer the exact
+// area on the polygon tests.
 //
 // An FT_Outline counts its points in a signed 16-bit field. A polygon with
-// more points is drawn in horizontal bands of whole pixel rows: a band's
-// outline holds every edge that reaches the band's rows, chained as in the
-// polygon; each chain that leaves the band is closed through a vertical edge
-// right of the image (horizontal edges carry no cover, and cover right of
-// every visible pixel changes none), so within the band every pixel sees the
-// polygon's own winding number. FreeType's clip box confines each render to
-// its band. Finding the bands is a pass over the points per band, also
-// measured: it is the price of the 16-bit count. A band of one row that
-// still overflows is left empty.
+// more points is cut by freetype_bands into horizontal bands of whole pixel
+// rows, in one pass over its edges (also measured: the price of the 16-bit
+// count), each drawn with FreeType's clip box confined to its rows. A band
+// that still overflows is cut again from its own outline; one of a single
+// row that overflows is left empty.
 //
 // Ownership: owns its FT_Library and scratch arrays; owns neither targets nor
-// handles. Units: 26.6 fixed point (1/64 pixel), x right; stored y down,
-// scratch y up; bands in FreeType's rows, counted from the bottom.
+// handles; the bands' arrays keep their largest size between fills. Units:
+// stored points in float pixels, y down; scratch in 26.6 fixed point (1/64
+// pixel), y up; bands in FreeType's rows, counted from the bottom.
 #ifndef FILLERS_FREETYPE_FREETYPE_FILLER_H
 #define FILLERS_FREETYPE_FREETYPE_FILLER_H
 
@@ -40,6 +36,7 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
+#include "fillers/freetype/freetype_bands.h"
 #include "harness/interfaces.h"
 
 class freetype_filler final : public filler
@@ -67,10 +64,11 @@ public:
 private:
     freetype_filler() = default;
 
-    // Renders work_points in the pixel rows [row_begin, row_end).
-    void render_band(int32_t row_begin, int32_t row_end);
-    // Fills the band arrays from work_points; false when they overflow.
-    bool build_band(int32_t row_begin, int32_t row_end);
+    // Cuts the outline of points_in_outline points into bands of the rows
+    // [row_begin, row_end) with the cutter of this depth, and renders them.
+    void render_bands(int32_t depth, const FT_Vector* points,
+                      int32_t points_in_outline, const int32_t* ends,
+                      int32_t contours, int32_t row_begin, int32_t row_end);
     void render_outline(const FT_Outline& outline, int32_t row_begin,
                         int32_t row_end);
 
@@ -86,12 +84,14 @@ private:
     int32_t contour_count = 0;
     int32_t point_count = 0;
 
-    // One band's outline, outline_limit entries each once a polygon needs it.
-    FT_Vector* band_points = nullptr;
+    // Tags and contour ends of one band's outline, outline_limit entries
+    // each once a polygon needs bands.
     char* band_tags = nullptr;
     short* band_contours = nullptr;
-    int32_t band_point_count = 0;
-    int32_t band_contour_count = 0;
+    // One cutter per depth of cutting: a band that overflows is cut by the
+    // next while the previous still holds it. Made when first needed.
+    static constexpr int32_t band_depths = 32; // rows halve at each depth
+    freetype_bands* cutters[band_depths] = {};
 
     struct span_target
     {

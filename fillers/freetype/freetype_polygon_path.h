@@ -1,5 +1,6 @@
-// freetype_polygon_path: the FreeType filler's path handle, one polygon in
-// 26.6 fixed point (1/64 pixel), x right, y down.
+// freetype_polygon_path: the FreeType filler's path handle, one polygon as
+// given, in float pixels, x right, y down: each fill transforms it and rounds
+// once to FreeType's 26.6.
 //
 // Made by freetype_shape_builder::create_path, owned by the test_case that
 // holds it and deleted through path_handle's virtual destructor. Owns its
@@ -11,9 +12,7 @@
 
 #include <cstdint>
 
-#include <ft2build.h>
-#include FT_IMAGE_H
-
+#include "harness/geometry.h"
 #include "harness/interfaces.h"
 
 class freetype_polygon_path final : public path_handle
@@ -28,7 +27,7 @@ public:
         delete[] contour_ends;
     }
 
-    FT_Vector* points = nullptr;
+    point_f* points = nullptr;
     int32_t* contour_ends = nullptr;
     int32_t point_count = 0;
     int32_t contour_count = 0; // contours with at least one point

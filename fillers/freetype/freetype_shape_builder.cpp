@@ -1,6 +1,5 @@
 #include "fillers/freetype/freetype_shape_builder.h"
 
-#include <cmath>
 #include <new>
 
 #include "fillers/freetype/freetype_polygon_path.h"
@@ -20,7 +19,7 @@ path_handle* freetype_shape_builder::create_path(const polygon_f& polygon)
 
     freetype_polygon_path* path = new (std::nothrow) freetype_polygon_path;
     if (!path) return nullptr;
-    path->points = new (std::nothrow) FT_Vector[points > 0 ? points : 1];
+    path->points = new (std::nothrow) point_f[points > 0 ? points : 1];
     path->contour_ends = new (std::nothrow) int32_t[contours > 0 ? contours : 1];
     if (!path->points || !path->contour_ends ||
         !owner->reserve(int32_t(points), contours)) {
@@ -33,11 +32,7 @@ path_handle* freetype_shape_builder::create_path(const polygon_f& polygon)
         const point_f* p = polygon.contours[c];
         const int32_t n = polygon.vertex_counts[c];
         if (n <= 0) continue;
-        for (int32_t j = 0; j < n; ++j) {
-            path->points[at].x = FT_Pos(std::lround(double(p[j].x) * 64.0));
-            path->points[at].y = FT_Pos(std::lround(double(p[j].y) * 64.0));
-            ++at;
-        }
+        for (int32_t j = 0; j < n; ++j) path->points[at++] = p[j];
         path->contour_ends[path->contour_count++] = at - 1;
     }
     path->point_count = at;

@@ -1,10 +1,11 @@
-// freetype_shape_builder: converts harness polygons into 26.6 fixed-point
-// point arrays for a freetype_filler, once, before any timing.
+// freetype_shape_builder: copies harness polygons into the point arrays a
+// freetype_filler draws from, once, before any timing.
 //
 // Calling order (driven by build_test_case): begin, then create_path /
 // create_paint per shape, then end; begin and end carry no state. Every path
 // built also grows the filler's per-fill scratch outline to the path's size,
-// so fill never allocates. The filler is borrowed, not owned.
+// so fill allocates only for polygons drawn in bands, while their bands grow.
+// The filler is borrowed, not owned.
 #ifndef FILLERS_FREETYPE_FREETYPE_SHAPE_BUILDER_H
 #define FILLERS_FREETYPE_FREETYPE_SHAPE_BUILDER_H
 
@@ -19,8 +20,7 @@ public:
     void begin() override {}
 
     // Returns a new freetype_polygon_path, or null when memory runs out.
-    // Coordinates are rounded to the nearest 1/64 pixel. Contours without a
-    // point are left out.
+    // Coordinates are kept as given; contours without a point are left out.
     path_handle* create_path(const polygon_f& polygon) override;
 
     // Returns a new freetype_solid_paint, or null.

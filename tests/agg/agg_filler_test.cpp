@@ -21,7 +21,10 @@ const double pi = 3.14159265358979323846;
 // One image with a filler bound to it and a builder storing into the filler.
 struct rig
 {
-    rig(int w, int h) : image(w, h), filler(image.target), builder(&filler.store()) {}
+    rig(int w, int h, bool clip_to_target = false)
+        : image(w, h), filler(image.target, clip_to_target), builder(&filler.store())
+    {
+    }
 
     path_handle& path(const test_polygon& p)
     {
@@ -429,6 +432,85 @@ TEST(agg_filler, second_target_is_bound_once_and_drawn_into)
     EXPECT_EQ(r.filler.target(), &r.image.target);
     EXPECT_NEAR(r.image.area(), 26.0 * 16.0, 1e-9);
     EXPECT_EQ(r.image.changed_guard(), -1);
+}
+
+// A plus: a bar across reaching far_x past the left and right sides of the
+// image, a bar down reaching far_y past the top and bottom.
+ring plus(float far_x, float far_y)
+{
+    return {{-far_x, 10.25f}, {30.5f, 10.25f}, {30.5f, -far_y}, {41.75f, -far_y},
+            {41.75f, 10.25f}, {far_x, 10.25f}, {far_x, 20.5f}, {41.75f, 20.5f},
+            {41.75f, far_y}, {30.5f, far_y}, {30.5f, 20.5f}, {-far_x, 20.5f}};
+}
+
+struct far_case
+{
+    const char* name;
+    std::vector<ring> rings;
+    matrix_f matrix;
+    // Without the clip box AGG draws wrong beyond two limits: the installed
+    // rasterizer splits an edge 16384 px or more wide in two but then adds it
+    // whole as well, and scanline_p8 keeps span lengths in int16, so a run of
+    // equal coverage longer than 32767 px wraps. Only shapes within both are
+    // checked without the clip box.
+    bool unclipped_too;
+};
+
+// Rings reaching far out of the image on all four sides, windings 0 and 1
+// only: each pixel is the exact area inside it (as above, within 3 of 255),
+// without the clip box too where AGG can draw them so (then both agree
+// within 1 level: the clipper moves an edge by at most a subpixel), and no
+// guard byte is touched. A second, larger target checks that the clip box
+// follows the binding.
+TEST(agg_filler, clip_box_draws_shapes_far_outside_exactly)
+{
+    const float far = 1e5f;
+    const far_case cases[] = {
+        {"plus reaching 1e5 px out", {plus(far, far)}, matrix_f(), false},
+        {"plus reaching 1e5 px out, turned 30 degrees", {plus(far, far)}, rotation(30, 3, -7),
+         false},
+        // Below a line of slope 0.9 through (30.3, 20.7), from far top-left
+        // to far right: the clipper has to cut slanted edges.
+        {"triangle below a slanted line reaching 1e5 px out",
+         {{{-far, -90006.57f}, {far, 89993.43f}, {-far, far}}}, matrix_f(), false},
+        {"plus reaching 1.5e4 px out sideways, 1e5 px up and down", {plus(1.5e4f, far)},
+         matrix_f(), true},
+        {"triangle below a slanted line reaching 7e3 px out sideways",
+         {{{-7e3f, -6306.57f}, {7e3f, 6293.43f}, {-7e3f, far}}}, matrix_f(), true},
+    };
+    const int w = 70, h = 50;
+    for (const far_case& c : cases)
+        for (int rule : {0, 1})
+        {
+            SCOPED_TRACE(std::string(c.name) + "\n" + repro(c.rings, c.matrix, rule));
+            const std::vector<ring> moved = transformed(c.rings, c.matrix);
+            rig plain(w, h), clipped(w, h, true);
+            guarded_image second(w + 10, h + 20);
+            path_handle& p = clipped.path(test_polygon(c.rings));
+            clipped.fill(p, fill_rule(rule), c.matrix);
+            solid_paint black(0xff000000u);
+            clipped.filler.fill(second.target, p, black, fill_rule(rule), c.matrix);
+            std::vector<const guarded_bgra_image*> images = {&clipped.image, &second};
+            if (c.unclipped_too)
+            {
+                plain.fill(plain.path(test_polygon(c.rings)), fill_rule(rule), c.matrix);
+                images.push_back(&plain.image);
+                EXPECT_EQ(first_difference(plain.image, clipped.image, 1), "");
+            }
+            for (const guarded_bgra_image* image : images)
+            {
+                EXPECT_EQ(image->changed_guard(), -1);
+                EXPECT_GT(image->area(), 100.0);
+                for (int y = 0; y < image->height; ++y)
+                    for (int x = 0; x < image->width; ++x)
+                    {
+                        const double exact = std::fabs(pixel_integral(moved, x, y)) * 255;
+                        ASSERT_LE(std::fabs(image->coverage(x, y) - exact), 3.0)
+                            << "image " << image->width << " x " << image->height
+                            << ", pixel (" << x << ", " << y << ")";
+                    }
+            }
+        }
 }
 
 // A polygon that stored no contour draws nothing, even when polygons are

@@ -68,4 +68,44 @@ TEST(peer_large_ring_test, every_filler_stays_exact_beyond_one_outline)
     }
 }
 
+// A ring that saws up and down 50000 times on its way right, a tenth of the
+// teeth in each of the rows 200 to 209, then comes back along y = 300: its
+// points crowd into ten rows, so the first bands overflow and are cut again,
+// down to bands of a row or two. Every filler covers the ring's exact
+// (shoelace) area and matches AGG's image but for a few pixels.
+TEST(peer_large_ring_test, points_crowded_into_few_rows_are_cut_again)
+{
+    peer_rig rig;
+    ASSERT_TRUE(rig.ready());
+    std::vector<point_f> ring;
+    const int32_t teeth = 25000;
+    for (int32_t i = 0; i < teeth; ++i) {
+        const float x = 20 + 580.0f * float(i) / teeth;
+        const float row = float(200 + 10 * i / teeth);
+        ring.push_back({x, row + 0.2f});
+        ring.push_back({x + 0.5f * 580.0f / teeth, row + 0.8f});
+    }
+    for (int32_t i = 0; i <= 200; ++i)
+        ring.push_back({600 - 580.0f * float(i) / 200, i % 2 ? 300.25f : 300});
+    ASSERT_GT(int32_t(ring.size()), freetype_filler::outline_limit);
+    double twice_area = 0;
+    for (size_t i = 0; i < ring.size(); ++i) {
+        const point_f& a = ring[i];
+        const point_f& b = ring[(i + 1) % ring.size()];
+        twice_area += double(a.x) * b.y - double(b.x) * a.y;
+    }
+    const point_f* starts[1] = {ring.data()};
+    const int32_t counts[1] = {int32_t(ring.size())};
+    const polygon_f polygon = {starts, counts, 1};
+    const std::vector<uint8_t> agg = rig.draw(0, polygon, rule_non_zero, matrix_f());
+    for (int32_t f = 0; f < rig.count(); ++f) {
+        SCOPED_TRACE(rig.name(f));
+        const std::vector<uint8_t> mine = rig.draw(f, polygon, rule_non_zero, matrix_f());
+        // About 1/255 per outline pixel of rounding, as for the other fillers.
+        EXPECT_NEAR(covered_area(mine), std::fabs(twice_area) / 2, 10.0);
+        EXPECT_LE(compare_coverage(mine, agg).over_16, 10);
+        EXPECT_EQ(rig.image.changed_guard(), -1);
+    }
+}
+
 } // namespace

@@ -1,5 +1,11 @@
 """polygon_2_points: a thin band along a closed scribble that crosses itself
-some twenty times, in a small box near the upper left of the image.
+21 times, in a small box near the upper left of the image.
+
+The 21 are the pen line's own crossings (a rosette of frequencies 4 and -3
+crosses itself 7 * 3 times). Where the band passes over itself its two edges
+cross the other pass's two, so polygon_stats counts each as four crossing
+edge pairs, which accounts for 84 of the 91 it finds more than 5 edges
+apart; nearly all the rest of its 1186 are the flattening's local crossings.
 
 The pen line is a seven-lobed rosette drawn free-hand (a hypotrochoid with a
 seeded low-frequency wobble). Its band is a little over a pixel wide; the two
