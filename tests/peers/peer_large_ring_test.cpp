@@ -72,7 +72,7 @@ TEST(peer_large_ring_test, every_filler_stays_exact_beyond_one_outline)
 // teeth in each of the rows 200 to 209, then comes back along y = 300: its
 // points crowd into ten rows, so the first bands overflow and are cut again,
 // down to bands of a row or two. Every filler covers the ring's exact
-// (shoelace) area and matches AGG's image but for a few pixels.
+// (shoelace) area and the exact coverage but for a few pixels.
 TEST(peer_large_ring_test, points_crowded_into_few_rows_are_cut_again)
 {
     peer_rig rig;
@@ -97,13 +97,12 @@ TEST(peer_large_ring_test, points_crowded_into_few_rows_are_cut_again)
     const point_f* starts[1] = {ring.data()};
     const int32_t counts[1] = {int32_t(ring.size())};
     const polygon_f polygon = {starts, counts, 1};
-    const std::vector<uint8_t> agg = rig.draw(0, polygon, rule_non_zero, matrix_f());
     for (int32_t f = 0; f < rig.count(); ++f) {
         SCOPED_TRACE(rig.name(f));
-        const std::vector<uint8_t> mine = rig.draw(f, polygon, rule_non_zero, matrix_f());
+        const accuracy_figures d = rig.measure(f, polygon, rule_non_zero, matrix_f());
         // About 1/255 per outline pixel of rounding, as for the other fillers.
-        EXPECT_NEAR(covered_area(mine), std::fabs(twice_area) / 2, 10.0);
-        EXPECT_LE(compare_coverage(mine, agg).over_16, 10);
+        EXPECT_NEAR(rig.image.area(), std::fabs(twice_area) / 2, 10.0);
+        EXPECT_LE(d.pixels_off_16, 10);
         EXPECT_EQ(rig.image.changed_guard(), -1);
     }
 }
