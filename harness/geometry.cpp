@@ -12,3 +12,15 @@ void matrix_f::multiply(const matrix_f& o)
     tx = float(e * o.sx + f * o.shx + o.tx);
     ty = float(e * o.shy + f * o.sy + o.ty);
 }
+
+polygon_size measure_polygon(const polygon_f& polygon)
+{
+    polygon_size size = {0, 0};
+    for (int32_t c = 0; c < polygon.contour_count; ++c) {
+        if (polygon.vertex_counts[c] > 0) {
+            size.points += polygon.vertex_counts[c];
+            ++size.contours;
+        }
+    }
+    return size;
+}

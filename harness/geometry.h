@@ -34,6 +34,15 @@ struct polygon_f
     int32_t contour_count;
 };
 
+// How much a polygon holds: its points and its contours of at least one
+// point (builders skip contours whose count is below 1).
+struct polygon_size
+{
+    int64_t points;
+    int32_t contours;
+};
+polygon_size measure_polygon(const polygon_f& polygon);
+
 // 2 x 3 affine transform, field order and meaning as agg::trans_affine:
 // (x, y) -> (sx*x + shx*y + tx, shy*x + sy*y + ty).
 struct matrix_f

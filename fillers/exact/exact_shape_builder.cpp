@@ -7,14 +7,9 @@
 
 path_handle* exact_shape_builder::create_path(const polygon_f& polygon)
 {
-    int64_t points = 0;
-    int32_t rings = 0;
-    for (int32_t c = 0; c < polygon.contour_count; ++c) {
-        if (polygon.vertex_counts[c] > 0) {
-            points += polygon.vertex_counts[c];
-            ++rings;
-        }
-    }
+    const polygon_size size = measure_polygon(polygon);
+    const int64_t points = size.points;
+    const int32_t rings = size.contours;
     if (points > INT32_MAX) return nullptr;
 
     exact_polygon_path* path = new (std::nothrow) exact_polygon_path;

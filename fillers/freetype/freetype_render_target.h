@@ -1,28 +1,10 @@
-// freetype_render_target: the BGRA image a freetype_filler draws into.
-//
-// Wraps pixels owned elsewhere: width x height pixels of 4 bytes in the
-// order B, G, R, A, rows stride bytes apart, y down. The filler blends
-// FreeType's coverage spans into it by hand, so nothing is deferred and flush
-// has nothing to do. The owner creates it and deletes it as this type.
+// freetype_render_target: the BGRA image a freetype_filler draws into; the
+// filler blends FreeType's coverage spans into it by hand during the fill.
 #ifndef FILLERS_FREETYPE_FREETYPE_RENDER_TARGET_H
 #define FILLERS_FREETYPE_FREETYPE_RENDER_TARGET_H
 
-#include <cstdint>
+#include "harness/bgra_render_target.h"
 
-#include "harness/interfaces.h"
-
-class freetype_render_target final : public render_target
-{
-public:
-    freetype_render_target(uint8_t* pixels, int width, int height, int stride)
-        : pixels(pixels), width(width), height(height), stride(stride) {}
-
-    void flush() override {}
-
-    uint8_t* pixels; // first byte of row 0; not owned
-    int width;       // [pixels]
-    int height;      // [pixels]
-    int stride;      // [bytes] from one row to the next
-};
+typedef bgra_render_target freetype_render_target;
 
 #endif

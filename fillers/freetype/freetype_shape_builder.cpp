@@ -7,14 +7,9 @@
 
 path_handle* freetype_shape_builder::create_path(const polygon_f& polygon)
 {
-    int64_t points = 0;
-    int32_t contours = 0;
-    for (int32_t c = 0; c < polygon.contour_count; ++c) {
-        if (polygon.vertex_counts[c] > 0) {
-            points += polygon.vertex_counts[c];
-            ++contours;
-        }
-    }
+    const polygon_size size = measure_polygon(polygon);
+    const int64_t points = size.points;
+    const int32_t contours = size.contours;
     if (points > INT32_MAX) return nullptr;
 
     freetype_polygon_path* path = new (std::nothrow) freetype_polygon_path;
