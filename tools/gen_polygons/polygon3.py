@@ -108,9 +108,15 @@ ROW_Y = (424, 300, 175)
 BOTTOM = [(556, 445), (525, 483), (475, 473), (458, 437), (480, 415), (510, 436), (500, 467),
           (440, 469), (360, 465), (305, 461), (278, 437), (290, 418), (318, 432), (312, 457),
           (270, 469), (225, 463)]
-BACK_LENGTH = 500.0
-BACK_GAP = 3.0
-BACK_RADIUS = 12.0
+# The run back is where the scribble is drawn over itself most. It starts
+# before the right-hand bottom loop, so at both bottom loops' crossings each
+# of the two crossing strokes is drawn twice (winding depth 4); its 4.5 px
+# offset from the track leaves a rim of depth 3 round each, where only one
+# of a pair of passes reaches.
+BACK_LENGTH = 580.0     # px of the track run back along
+BACK_GAP = 4.5          # px between the track and the run back
+BACK_RADIUS = 12.0      # px, the hairpin where the pen turns round
+DISTINCT_POSITIONS = 95388
 
 
 def _run_back(pts, length, gap, radius):
@@ -361,8 +367,41 @@ def build():
     ring = [(f32(x), f32(y)) for x, y in FIRST] + knots.out
     ring += [(f32(LAST_BUT_ONE[0]), f32(LAST_BUT_ONE[1])), ring[0]]
     _snap_box(ring)
+    _return_to_earlier_points(ring, DISTINCT_POSITIONS, rng)
     assert len(ring) == VERTEX_COUNT, len(ring)
     return ring
+
+
+def _return_to_earlier_points(ring, distinct, rng):
+    """Brings the count of distinct positions down to `distinct`: random
+    knot points whose position occurs once move onto the point three
+    before them, if it lies in the same knot (under 0.1 px away), as a
+    flattener does when it comes back to exactly where it was. Each move removes one position and keeps the
+    counts of repeats, spikes and visits to the first vertex: the new
+    position differs from the two neighbours on either side, and neither
+    the first vertex nor a point on the box's edge is touched."""
+    count = {}
+    for q in ring:
+        count[q] = count.get(q, 0) + 1
+    excess = len(count) - distinct
+    assert excess >= 0, 'too few distinct positions: %d' % len(count)
+    edge = {f32(BOX[0]), f32(BOX[1]), f32(BOX[2]), f32(BOX[3])}
+    first = len(FIRST) + 3
+    candidates = list(range(first, len(ring) - 3))
+    rng.shuffle(candidates)
+    for k in candidates:
+        if excess == 0:
+            break
+        q, to = ring[k], ring[k - 3]
+        if (count[q] != 1 or q[0] in edge or q[1] in edge or to == ring[0]
+                or math.dist(q, to) >= 0.1
+                or to in (ring[k - 2], ring[k - 1], ring[k + 1], ring[k + 2])):
+            continue
+        ring[k] = to
+        del count[q]
+        count[to] += 1
+        excess -= 1
+    assert excess == 0, excess
 
 
 def _cap_tangent(end, p):
