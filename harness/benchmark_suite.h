@@ -19,13 +19,16 @@
 #include "harness/test_case.h"
 #include "harness/tick_counter.h"
 
-// Sees every timed run after the second clock reading, outside the timed
-// region: slot, the run's duration in counter ticks, the counter's rate.
-// For tools that want per-run figures beside the suite's microsecond sums.
+// Sees every timed run after the last clock reading, outside the timed
+// region: slot, the run's wall duration in counter ticks, the counter's
+// rate, and the thread CPU time of the run [ns] (read just outside the wall
+// readings, so it includes two wall-clock reads). For tools that want
+// per-run figures beside the suite's microsecond sums.
 class run_observer
 {
 public:
-    virtual void on_run(int32_t slot, int64_t ticks, int64_t ticks_per_second) = 0;
+    virtual void on_run(int32_t slot, int64_t ticks, int64_t ticks_per_second,
+                        int64_t cpu_ns) = 0;
 
 protected:
     ~run_observer() {}

@@ -1,25 +1,22 @@
 // Writes results in the JSON layout of Google Benchmark 1.7, so that its
-// compare.py and other tooling read them: a "context" object, then per test
-// one "iteration" entry (iterations = timed runs, real_time = mean time of
-// one run) followed by "aggregate" entries over the per-run times: mean,
-// median, stddev, cv (stddev / mean, unit "percentage"), min and max.
+// compare.py and other tooling read them: a "context" object, then per
+// filler and test one "iteration" entry per round (repetition_index the
+// round, iterations its timed runs, real_time and cpu_time the round's mean
+// time of one run) followed by "aggregate" entries over every run of every
+// round: mean, median, stddev, cv (stddev / mean, unit "percentage"), min
+// and max. compare.py pairs entries by name, so the rounds' entries feed its
+// U test and each aggregate is compared with its namesake.
 //
-// Units: every time in milliseconds (time_unit "ms"). The suite's counter
-// measures wall time only, so cpu_time repeats real_time.
+// Units: every time in milliseconds (time_unit "ms"); real_time is wall
+// time, cpu_time the thread CPU time, each statistic computed on its own.
 #ifndef APP_REPORT_BENCHMARK_JSON_H
 #define APP_REPORT_BENCHMARK_JSON_H
 
 #include <cstdint>
 #include <cstdio>
 
+#include "app/report/benchmark_result.h"
 #include "app/report/host_context.h"
-#include "app/report/run_statistics.h"
-
-struct benchmark_result
-{
-    const char* name; // becomes "name" and "run_name"
-    run_statistics stats;
-};
 
 // Writes the whole document; errors show in ferror(out).
 void write_benchmark_json(FILE* out, const host_context& context,

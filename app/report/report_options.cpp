@@ -12,6 +12,7 @@ namespace {
 
 const char usage_head[] =
     "Usage: agg_perf_report [--quiet] [--fillers LIST] [--iterations N]\n"
+    "                       [--rounds N] [--clock wall|cpu]\n"
     "                       [--json FILE] [--png DIR] [--chart FILE]\n"
     "       agg_perf_report --list-fillers | --help\n"
     "\n"
@@ -37,12 +38,31 @@ const char usage_head[] =
     "               and exit\n"
     "  --iterations N\n"
     "               leave a test after N + 1 runs (default 200, as the window;\n"
-    "               0 to %d)\n";
+    "               0 to %d)\n"
+    "  --rounds N   run the whole suite N times (default 1, 1 to %d), wired\n"
+    "               afresh each time; round r starts with the r-th filler given\n"
+    "               (counting from 0, modulo their number), so with N a multiple\n"
+    "               of the number of fillers each filler runs first, just after\n"
+    "               the wiring on a cold cache, equally often; there is no\n"
+    "               warm-up pass. Statistics pool every run of every round; with\n"
+    "               N > 1 a table of 95%% intervals of each median and of each\n"
+    "               ratio follows, marking \"noisy\" any interval whose half-width\n"
+    "               is over 5%% of its centre\n"
+    "  --clock wall|cpu\n"
+    "               the time the tables, intervals and chart use (default\n"
+    "               wall): wall is elapsed time; cpu is the CPU time of the\n"
+    "               benchmark's thread, which leaves out time the thread waited\n"
+    "               for a processor on a busy machine. The JSON carries both;\n"
+    "               the window's lines always show wall time\n";
 
 const char usage_tail[] =
-    "  --json FILE  also write the results as Google Benchmark JSON (times in ms)\n"
+    "  --json FILE  also write the results as Google Benchmark JSON (times in ms):\n"
+    "               per test one entry per round (the round's mean per run) and\n"
+    "               aggregates over every run; compare two such files with\n"
+    "               /usr/share/benchmark/compare.py benchmarks A.json B.json\n"
     "  --png DIR    also write the image after the first and the last iteration\n"
-    "               of every test as DIR/<slot>-<test>-first.png and -last.png;\n"
+    "               of every test as DIR/<slot>-<test>-first.png and -last.png,\n"
+    "               in the first round only;\n"
     "               DIR is created if it does not exist (its parent must)\n"
     "  --chart FILE also write a PNG bar chart of the median time per test and\n"
     "               filler\n"
@@ -67,7 +87,8 @@ void print_report_usage(FILE* out)
 {
     char keys[256];
     filler_table_keys(keys, sizeof keys);
-    std::fprintf(out, usage_head, keys, int(report_max_iterations));
+    std::fprintf(out, usage_head, keys, int(report_max_iterations),
+                 int(report_max_rounds));
     std::fputs(usage_tail, out);
 }
 
@@ -162,14 +183,14 @@ parse_outcome parse_fillers(const char* list, report_options& options,
     return parse_outcome::run;
 }
 
-// A whole decimal number from 0 to report_max_iterations.
-bool parse_iterations(const char* text, int32_t& out)
+// A whole decimal number from low to high.
+bool parse_count(const char* text, int32_t low, int32_t high, int32_t& out)
 {
     if (*text < '0' || *text > '9') return false; // no sign, no blanks
     errno = 0;
     char* end = nullptr;
     const long v = std::strtol(text, &end, 10);
-    if (errno != 0 || *end != '\0' || v > report_max_iterations) return false;
+    if (errno != 0 || *end != '\0' || v < low || v > high) return false;
     out = int32_t(v);
     return true;
 }
@@ -212,13 +233,33 @@ parse_outcome parse_report_options(int argc, const char* const* argv,
         } else if (match_valued(arg, "--iterations", argc, argv, i, value)) {
             if (!value || !*value)
                 return fail(error, error_size, "%s needs a number", "--iterations");
-            if (!parse_iterations(value, options.iteration_limit)) {
+            if (!parse_count(value, 0, report_max_iterations, options.iteration_limit)) {
                 if (error_size > 0)
                     std::snprintf(error, error_size,
                                   "--iterations '%.40s' is not a whole number from 0 to %d",
                                   value, int(report_max_iterations));
                 return parse_outcome::usage_error;
             }
+        } else if (match_valued(arg, "--rounds", argc, argv, i, value)) {
+            if (!value || !*value)
+                return fail(error, error_size, "%s needs a number", "--rounds");
+            if (!parse_count(value, 1, report_max_rounds, options.rounds)) {
+                if (error_size > 0)
+                    std::snprintf(error, error_size,
+                                  "--rounds '%.40s' is not a whole number from 1 to %d",
+                                  value, int(report_max_rounds));
+                return parse_outcome::usage_error;
+            }
+        } else if (match_valued(arg, "--clock", argc, argv, i, value)) {
+            if (!value || !*value)
+                return fail(error, error_size, "%s needs wall or cpu", "--clock");
+            if (std::strcmp(value, "wall") == 0)
+                options.clock = report_clock::wall;
+            else if (std::strcmp(value, "cpu") == 0)
+                options.clock = report_clock::cpu;
+            else
+                return fail(error, error_size,
+                            "--clock '%.40s' is neither wall nor cpu", value);
         } else if (arg[0] == '-') {
             return fail(error, error_size, "unknown option '%s'", arg);
         } else {

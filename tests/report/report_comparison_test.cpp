@@ -2,23 +2,16 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "app/report/report_text.h"
 
-// The comparison table on its own: ratios to the reference filler given,
-// and what a row says when the reference has no time.
+// The comparison and interval tables on their own: ratios to the reference
+// filler given, and what a row says when the reference has no time or an
+// interval is too wide.
 
 namespace {
-
-char* copy(const char* s)
-{
-    char* c = new char[std::strlen(s) + 1];
-    std::strcpy(c, s);
-    return c;
-}
 
 struct comparison_case
 {
@@ -50,25 +43,21 @@ TEST(report_comparison, ratios_are_to_the_reference_filler)
     };
     for (const comparison_case& c : cases) {
         SCOPED_TRACE(c.what);
-        const int32_t fillers = int32_t(c.fillers.size());
-        benchmark_suite suite;
-        char** test_names = new char*[2]{copy("test one"), copy("test two")};
-        char** filler_names = new char*[fillers];
-        for (int32_t f = 0; f < fillers; ++f) filler_names[f] = copy(c.fillers[f]);
-        ASSERT_TRUE(suite.setup(new test_case*[2]{nullptr, nullptr}, test_names, 2,
-                                new filler*[fillers]{}, filler_names, fillers));
-        suite.current = suite.slot_count(); // finished: every slot named
+        const char* const test_names[] = {"test one", "test two"};
+        result_layout layout;
+        layout.filler_names = c.fillers.data();
+        layout.filler_count = int32_t(c.fillers.size());
+        layout.test_names = test_names;
+        layout.test_count = 2;
         std::vector<benchmark_result> results(c.medians.size());
-        for (size_t s = 0; s < results.size(); ++s) {
-            results[s].name = "";
+        for (size_t s = 0; s < results.size(); ++s)
             results[s].stats.median = c.medians[s];
-        }
 
         char* text = nullptr;
         size_t size = 0;
         FILE* out = open_memstream(&text, &size);
         ASSERT_TRUE(out);
-        print_comparison_table(out, suite, results.data(), c.reference);
+        print_comparison_table(out, layout, results.data(), c.reference);
         std::fclose(out);
         std::string expected;
         for (const std::string& l : c.lines) expected += l + "\n";

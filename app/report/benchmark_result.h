@@ -1,0 +1,44 @@
+// What the report prints and writes for one filler and test: statistics over
+// every timed run of every round, and the mean of each round.
+//
+// Results are keyed, not slotted: result k belongs to filler k / test_count
+// (in the order the fillers were given) and test k % test_count, whatever
+// order a round ran them in. result_layout names them.
+//
+// Units: milliseconds of one run.
+#ifndef APP_REPORT_BENCHMARK_RESULT_H
+#define APP_REPORT_BENCHMARK_RESULT_H
+
+#include <cstdint>
+
+#include "app/report/median_interval.h"
+#include "app/report/run_statistics.h"
+
+struct round_mean
+{
+    int32_t runs = 0;
+    double wall_ms = 0.0;
+    double cpu_ms = 0.0;
+};
+
+struct benchmark_result
+{
+    const char* name = ""; // "<filler>/<test>"; becomes "name" and "run_name"
+    // On the clock the tables show (a copy of wall or cpu).
+    run_statistics stats;
+    median_interval interval; // of stats' median, on the same clock
+    run_statistics wall;
+    run_statistics cpu;
+    const round_mean* rounds = nullptr; // round_count entries, in round order
+    int32_t round_count = 0;
+};
+
+struct result_layout
+{
+    const char* const* filler_names = nullptr;
+    int32_t filler_count = 0;
+    const char* const* test_names = nullptr;
+    int32_t test_count = 0;
+};
+
+#endif
