@@ -21,9 +21,11 @@
 
 // Sees every timed run after the last clock reading, outside the timed
 // region: slot, the run's wall duration in counter ticks, the counter's
-// rate, and the thread CPU time of the run [ns] (read just outside the wall
-// readings, so it includes two wall-clock reads). For tools that want
-// per-run figures beside the suite's microsecond sums.
+// rate, and the thread CPU time of the run [ns]. The CPU clock is read just
+// outside the wall readings, so its figure includes the two wall-clock reads
+// and part of its own two reads, which are system calls: 1 to 3 us more
+// than the fill itself on a virtual machine. For tools that want per-run
+// figures beside the suite's microsecond sums.
 class run_observer
 {
 public:
