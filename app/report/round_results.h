@@ -4,7 +4,8 @@
 //
 // Calling order: reserve once the first round is wired (its suite tells the
 // test count); after each round, take_round with that round's suite and
-// recorder; then summarize once, and read the layout and overlay sums.
+// recorder; then summarize (it may be called again, for the other clock),
+// and read the layout and overlay sums.
 //
 // Ownership: owns its sample arrays and copies of the names; the results
 // summarize fills point into it and live as long as it does.
