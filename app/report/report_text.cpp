@@ -122,13 +122,12 @@ void print_interval_table(FILE* out, const result_layout& layout,
                                test_width, or_empty(layout.test_names[t]), filler_width,
                                or_empty(layout.filler_names[f]), m.median, m.low, m.high);
             const ratio_interval r = compute_ratio_interval(m, base);
-            if (fillers == 1)
-                ;
-            else if (f == reference)
+            if (fillers > 1 && f == reference) {
+                // Blank ratio bounds keep the marks after them in one column.
                 at += std::snprintf(line + at, sizeof line - at, "  x%6.3f  %18s", 1.0, "");
-            else if (!r.known)
+            } else if (fillers > 1 && !r.known) {
                 at += std::snprintf(line + at, sizeof line - at, "  x     -  %18s", "");
-            else {
+            } else if (fillers > 1) {
                 at += std::snprintf(line + at, sizeof line - at, "  x%6.3f  %7.3f .. %-7.3f",
                                     r.ratio, r.low, r.high);
                 noisy = noisy || interval_is_noisy(r.ratio, r.low, r.high);
