@@ -4,8 +4,10 @@
 # (default 3), each with --rounds 5 and every filler this build has, then
 # prints per filler and test the spread of the medians and ratios over the
 # runs, and how often one run's median (ratio) lies inside another run's
-# interval. Honest intervals hold close to 95 % of them; far fewer means
-# the machine's noise moves slower than one run and the intervals are too
+# interval. Five rounds give intervals of 93.8 % coverage; as the other
+# run's median wanders too, honest intervals hold roughly four in five of
+# them (more, as the whole range of five is wide); far fewer means the
+# machine's noise moves slower than one run and the intervals are too
 # narrow for it. Ends with Google Benchmark's compare.py on the first and
 # last run when it and scipy are installed. Slow: several minutes.
 #
@@ -43,7 +45,7 @@ def table(path):
     """(test, filler) -> (median, low, high, ratio, ratio low, ratio high) from the interval table."""
     rows, inside = {}, False
     for line in open(path):
-        if line.startswith("95% intervals"):
+        if line.startswith("intervals from the medians"):
             inside = True
             continue
         if not inside or line.startswith("test "):
@@ -82,7 +84,7 @@ print()
 print("spread: largest over smallest of the %d runs, minus 1; noisy: runs that marked the row" % runs)
 for what, (n, total) in held.items():
     if total:
-        print("%s inside another run's 95%% interval: %d of %d (%.0f%%)" % (what, n, total, 100.0 * n / total))
+        print("%s inside another run's interval: %d of %d (%.0f%%)" % (what, n, total, 100.0 * n / total))
 PY
 
 compare=/usr/share/benchmark/compare.py

@@ -1,5 +1,6 @@
 // What the report prints and writes for one filler and test: statistics over
-// every timed run of every round, and the mean of each round.
+// every timed run of every round, each round's mean and median, and an
+// interval for the median from the rounds' medians.
 //
 // Results are keyed, not slotted: result k belongs to filler k / test_count
 // (in the order the fillers were given) and test k % test_count, whatever
@@ -14,11 +15,13 @@
 #include "app/report/median_interval.h"
 #include "app/report/run_statistics.h"
 
-struct round_mean
+struct round_summary
 {
     int32_t runs = 0;
-    double wall_ms = 0.0;
-    double cpu_ms = 0.0;
+    double wall_ms = 0.0; // mean
+    double cpu_ms = 0.0;  // mean
+    double wall_median_ms = 0.0;
+    double cpu_median_ms = 0.0;
 };
 
 struct benchmark_result
@@ -26,10 +29,12 @@ struct benchmark_result
     const char* name = ""; // "<filler>/<test>"; becomes "name" and "run_name"
     // On the clock the tables show (a copy of wall or cpu).
     run_statistics stats;
-    median_interval interval; // of stats' median, on the same clock
+    // Median of the rounds' medians with its interval, on the same clock:
+    // rounds, not runs, are what repeats independently of slow noise.
+    median_interval interval;
     run_statistics wall;
     run_statistics cpu;
-    const round_mean* rounds = nullptr; // round_count entries, in round order
+    const round_summary* rounds = nullptr; // round_count entries, in round order
     int32_t round_count = 0;
 };
 

@@ -101,10 +101,17 @@ void print_interval_table(FILE* out, const result_layout& layout,
     if (reference < 0 || reference >= fillers) reference = 0;
     const int test_width = widest(layout.test_names, tests, 4);       // "test"
     const int filler_width = widest(layout.filler_names, fillers, 6); // "filler"
-    std::fprintf(out,
-                 "%.0f%% intervals over every run of %d rounds: median ms per run; "
-                 "x = ratio to %s\n",
-                 median_confidence * 100, int(rounds),
+    // Every key has one median per round: one coverage for the table.
+    const double coverage = median_order_interval(rounds, median_confidence).coverage;
+    std::fprintf(out, "intervals from the medians of %d rounds, coverage %.1f%%", int(rounds),
+                 coverage * 100);
+    if (coverage < median_confidence) {
+        int32_t enough = rounds;
+        while (median_order_interval(enough, median_confidence).coverage < median_confidence)
+            ++enough;
+        std::fprintf(out, " (%.0f%% takes %d)", median_confidence * 100, int(enough));
+    }
+    std::fprintf(out, ": median ms per run; x = ratio to %s\n",
                  or_empty(layout.filler_names[reference]));
     // Rows are built in a buffer so that no line ends in blanks.
     char line[512];
@@ -133,10 +140,7 @@ void print_interval_table(FILE* out, const result_layout& layout,
                 noisy = noisy || interval_is_noisy(r.ratio, r.low, r.high);
             }
             if (noisy)
-                at += std::snprintf(line + at, sizeof line - at, "  noisy");
-            if (m.coverage < median_confidence)
-                std::snprintf(line + at, sizeof line - at, "  coverage %.1f%%",
-                              m.coverage * 100);
+                std::snprintf(line + at, sizeof line - at, "  noisy");
             trim_and_print(out, line);
         }
     }

@@ -29,11 +29,12 @@ void print_statistics_table(FILE* out, const benchmark_result* results,
 void print_comparison_table(FILE* out, const result_layout& layout,
                             const benchmark_result* results, int32_t reference);
 
-// Per test and filler, the median with its interval, and for fillers other
-// than reference the ratio to it with its interval (compute_ratio_interval);
-// "noisy" ends a row whose median or ratio interval is wider than
-// noisy_half_width allows, and an interval short of median_confidence says
-// its coverage. rounds only goes into the heading.
+// Per test and filler, the median of the rounds' medians with its interval,
+// and for fillers other than reference the ratio to it with its interval
+// (compute_ratio_interval); "noisy" ends a row whose median or ratio
+// interval is wider than noisy_half_width allows. The heading gives the
+// intervals' coverage for rounds medians, and the rounds that 95 % takes
+// when it falls short.
 void print_interval_table(FILE* out, const result_layout& layout,
                           const benchmark_result* results, int32_t reference,
                           int32_t rounds);

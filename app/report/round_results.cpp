@@ -18,6 +18,7 @@ void round_results::release()
     delete[] wall;
     delete[] cpu;
     delete[] means;
+    delete[] scratch;
     delete[] elapsed_us;
     delete[] overlay_runs;
     delete[] filler_text;
@@ -27,6 +28,7 @@ void round_results::release()
     delete[] test_names;
     wall = cpu = nullptr;
     means = nullptr;
+    scratch = nullptr;
     elapsed_us = overlay_runs = nullptr;
     filler_text = test_text = result_text = nullptr;
     filler_names = test_names = nullptr;
@@ -43,7 +45,8 @@ bool round_results::reserve(int32_t filler_count, int32_t test_count,
     const std::size_t samples = keys * std::size_t(round_count) * std::size_t(runs_per_round);
     wall = new (std::nothrow) double[samples];
     cpu = new (std::nothrow) double[samples];
-    means = new (std::nothrow) round_mean[keys * std::size_t(round_count)];
+    means = new (std::nothrow) round_summary[keys * std::size_t(round_count)];
+    scratch = new (std::nothrow) double[std::size_t(round_count)];
     elapsed_us = new (std::nothrow) int32_t[keys]();
     overlay_runs = new (std::nothrow) int32_t[keys]();
     filler_text = new (std::nothrow) char[std::size_t(filler_count)][128]();
@@ -51,7 +54,7 @@ bool round_results::reserve(int32_t filler_count, int32_t test_count,
     result_text = new (std::nothrow) char[keys][128]();
     filler_names = new (std::nothrow) const char*[std::size_t(filler_count)];
     test_names = new (std::nothrow) const char*[std::size_t(test_count)];
-    if (!wall || !cpu || !means || !elapsed_us || !overlay_runs || !filler_text ||
+    if (!wall || !cpu || !means || !scratch || !elapsed_us || !overlay_runs || !filler_text ||
         !test_text || !result_text || !filler_names || !test_names) {
         release();
         return false;
@@ -89,7 +92,7 @@ void round_results::take_round(int32_t round, const benchmark_suite& suite,
 
             // Each key's runs stay packed, round after round, so that all
             // of them form one array for the pooled statistics.
-            round_mean* key_means = means + int64_t(key) * rounds;
+            round_summary* key_means = means + int64_t(key) * rounds;
             int64_t at = int64_t(key) * rounds * room;
             for (int32_t r = 0; r < round; ++r)
                 at += key_means[r].runs;
@@ -97,12 +100,13 @@ void round_results::take_round(int32_t round, const benchmark_suite& suite,
             if (runs > room) runs = room;
             std::memcpy(wall + at, recorder.durations_ms(s), sizeof(double) * std::size_t(runs));
             std::memcpy(cpu + at, recorder.cpu_durations_ms(s), sizeof(double) * std::size_t(runs));
-            // Summed in ascending order, as compute_run_statistics sums, so
-            // that one round's mean equals the pooled mean to the last bit.
+            // Sorted for the round's median, and summed in ascending order,
+            // as compute_run_statistics sums, so that one round's mean equals
+            // the pooled mean to the last bit.
             std::sort(wall + at, wall + at + runs);
             std::sort(cpu + at, cpu + at + runs);
-            round_mean& m = key_means[round];
-            m = round_mean();
+            round_summary& m = key_means[round];
+            m = round_summary();
             m.runs = runs;
             for (int32_t i = 0; i < runs; ++i) {
                 m.wall_ms += wall[at + i];
@@ -111,6 +115,11 @@ void round_results::take_round(int32_t round, const benchmark_suite& suite,
             if (runs > 0) {
                 m.wall_ms /= runs;
                 m.cpu_ms /= runs;
+                const int32_t mid = runs / 2;
+                const double* w = wall + at;
+                const double* c = cpu + at;
+                m.wall_median_ms = runs % 2 ? w[mid] : (w[mid - 1] + w[mid]) / 2.0;
+                m.cpu_median_ms = runs % 2 ? c[mid] : (c[mid - 1] + c[mid]) / 2.0;
             }
             elapsed_us[key] = int32_t(uint32_t(elapsed_us[key]) +
                                       uint32_t(suite.slot_elapsed_us(s)));
@@ -122,7 +131,7 @@ void round_results::take_round(int32_t round, const benchmark_suite& suite,
 void round_results::summarize(benchmark_result* results, bool cpu_clock)
 {
     for (int32_t key = 0; key < key_count(); ++key) {
-        const round_mean* key_means = means + int64_t(key) * rounds;
+        const round_summary* key_means = means + int64_t(key) * rounds;
         int32_t n = 0;
         for (int32_t r = 0; r < rounds; ++r)
             n += key_means[r].runs;
@@ -133,7 +142,9 @@ void round_results::summarize(benchmark_result* results, bool cpu_clock)
         out.wall = compute_run_statistics(w, n);
         out.cpu = compute_run_statistics(c, n);
         out.stats = cpu_clock ? out.cpu : out.wall;
-        out.interval = compute_median_interval(cpu_clock ? c : w, n, median_confidence);
+        for (int32_t r = 0; r < rounds; ++r)
+            scratch[r] = cpu_clock ? key_means[r].cpu_median_ms : key_means[r].wall_median_ms;
+        out.interval = compute_median_interval(scratch, rounds, median_confidence);
         out.rounds = key_means;
         out.round_count = rounds;
     }

@@ -40,9 +40,10 @@ public:
     // room are dropped. Copies the names when it first sees them.
     void take_round(int32_t round, const benchmark_suite& suite, run_recorder& recorder);
 
-    // One result per key, pooled over the rounds, with the median's interval
-    // at median_confidence; stats and interval on thread CPU time when
-    // cpu_clock, else on wall time. Reorders the stored samples.
+    // One result per key: statistics pooled over the rounds, and the
+    // interval at median_confidence from the rounds' medians; stats and
+    // interval on thread CPU time when cpu_clock, else on wall time.
+    // Reorders the stored samples.
     void summarize(benchmark_result* results, bool cpu_clock);
 
     int32_t key_count() const { return fillers * tests; }
@@ -57,7 +58,8 @@ private:
     int32_t fillers = 0, tests = 0, rounds = 0, room = 0; // room per round
     double* wall = nullptr; // key-major, then round, then run: key_count * rounds * room
     double* cpu = nullptr;  // the same layout
-    round_mean* means = nullptr; // key_count * rounds
+    round_summary* means = nullptr; // key_count * rounds
+    double* scratch = nullptr;      // rounds medians, for one key's interval
     int32_t* elapsed_us = nullptr;
     int32_t* overlay_runs = nullptr;
     char (*filler_text)[128] = nullptr;

@@ -91,25 +91,38 @@ TEST(report_intervals, rows_give_median_ratio_their_intervals_and_marks)
     benchmark_result results[4];
     results[0].interval = interval(2, 1.95, 2.05, 0.96); // A/t: tight
     results[1].interval = interval(1, 0, 2, 0.96);       // A/u: wide
-    results[2].interval = interval(4, 3, 5, 0.90);       // B/t: wide, short of 95 %
+    results[2].interval = interval(4, 3, 5, 0.96);       // B/t: wide
     results[3].interval = interval(3, 2.9, 3.1, 0.96);   // B/u: tight
 
     char* text = nullptr;
     size_t size = 0;
     FILE* out = open_memstream(&text, &size);
     ASSERT_TRUE(out);
+    // Three rounds give the whole range 1 - 2 x 2^-3 = 75 % of the time; six
+    // are the fewest that reach 95 %.
     print_interval_table(out, layout, results, 0, 3);
     std::fclose(out);
     // B/t's ratio 4/2 lies within 3/2.05 = 1.463 and 5/1.95 = 2.564.
     EXPECT_EQ(std::string(text, size),
-              "95% intervals over every run of 3 rounds: median ms per run; x = ratio to A\n"
+              "intervals from the medians of 3 rounds, coverage 75.0% (95% takes 6): "
+              "median ms per run; x = ratio to A\n"
               "test  filler  median ms  interval ms                 ratio  interval\n"
               "t     A          2.0000      1.9500 .. 2.0500      x 1.000\n"
               "t     B          4.0000      3.0000 .. 5.0000      x 2.000    1.463 .. 2.564"
-              "    noisy  coverage 90.0%\n"
+              "    noisy\n"
               "u     A          1.0000      0.0000 .. 2.0000      x 1.000"
               "                      noisy\n"
               "u     B          3.0000      2.9000 .. 3.1000      x     -\n");
+    std::free(text);
+
+    // Nine rounds reach 95 %: the heading says no more.
+    out = open_memstream(&text, &size);
+    ASSERT_TRUE(out);
+    print_interval_table(out, layout, results, 0, 9);
+    std::fclose(out);
+    EXPECT_EQ(std::string(text, size).substr(0, 84),
+              "intervals from the medians of 9 rounds, coverage 96.1%: median ms per run; "
+              "x = ratio");
     std::free(text);
 }
 

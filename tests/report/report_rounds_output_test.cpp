@@ -62,15 +62,18 @@ std::map<std::string, double> table_medians(const std::vector<std::string>& line
     return medians;
 }
 
-TEST(report_rounds_output, interval_table_follows_with_each_median_inside_its_interval)
+TEST(report_rounds_output, interval_table_follows_spanning_the_pooled_median)
 {
     const std::vector<std::string> lines = read_lines(output_dir + "/a.txt");
     const std::map<std::string, double> medians = table_medians(lines);
     ASSERT_EQ(medians.size(), result_names().size()) << "a statistics row per result, "
                                                         "pooling every round's runs";
     size_t at = 0;
-    while (at < lines.size() && lines[at].rfind("95% intervals over every run of 3 rounds", 0) != 0)
-        ++at;
+    // Three rounds' medians: their whole range, holding the median 75 % of
+    // the time.
+    const std::string heading = "intervals from the medians of 3 rounds, coverage 75.0% "
+                                "(95% takes 6): median ms per run; x = ratio to ";
+    while (at < lines.size() && lines[at].rfind(heading, 0) != 0) ++at;
     ASSERT_LT(at + 1, lines.size()) << "no interval table";
     const std::vector<std::string> fillers = filler_names();
     size_t row = at + 2;
@@ -86,11 +89,15 @@ TEST(report_rounds_output, interval_table_follows_with_each_median_inside_its_in
             double median = 0, low = 0, high = 0;
             ASSERT_EQ(std::sscanf(l.c_str() + name_at + f.size(), "%lf %lf .. %lf", &median,
                                   &low, &high), 3);
-            EXPECT_NEAR(median, medians.at(f + "/" + test), 5e-5);
             EXPECT_LE(low, median);
             EXPECT_LE(median, high);
-            // 15 runs reach 95 %: no shortfall is reported.
-            EXPECT_EQ(l.find("coverage"), std::string::npos);
+            // Each round's median has 3 of its 5 runs at or below it (and
+            // at or above it), so 9 of the 15 pooled runs lie at or below
+            // the highest round median: the pooled median lies within
+            // their range, which three rounds' interval is.
+            const double pooled = medians.at(f + "/" + test);
+            EXPECT_LE(low, pooled + 5e-5);
+            EXPECT_LE(pooled, high + 5e-5);
         }
     EXPECT_EQ(row, lines.size());
 }

@@ -94,13 +94,16 @@ TEST(round_results, runs_are_filed_under_their_filler_across_rotated_rounds)
             EXPECT_DOUBLE_EQ(b.wall.median, base + 0.75);
             EXPECT_DOUBLE_EQ(b.stats.median, b.wall.median); // the wall clock was asked for
             EXPECT_DOUBLE_EQ(b.cpu.median, (base + 0.75) / 2);
-            EXPECT_DOUBLE_EQ(b.interval.low, base);
-            EXPECT_DOUBLE_EQ(b.interval.high, base + 1.5);
+            // The interval spans the rounds' medians, 0.25 and 1.25 above it.
+            EXPECT_DOUBLE_EQ(b.interval.median, base + 0.75);
+            EXPECT_DOUBLE_EQ(b.interval.low, base + 0.25);
+            EXPECT_DOUBLE_EQ(b.interval.high, base + 1.25);
             ASSERT_EQ(b.round_count, 2);
             EXPECT_EQ(b.rounds[1].runs, 2);
             EXPECT_DOUBLE_EQ(b.rounds[0].wall_ms, base + 0.25);
             EXPECT_DOUBLE_EQ(b.rounds[1].wall_ms, base + 1.25);
             EXPECT_DOUBLE_EQ(b.rounds[1].cpu_ms, (base + 1.25) / 2);
+            EXPECT_DOUBLE_EQ(b.rounds[1].wall_median_ms, base + 1.25);
             // Both rounds' microsecond sums and run counts.
             EXPECT_EQ(results.overlay_elapsed_us()[key], 2000 * (f + 1));
             EXPECT_EQ(results.overlay_run_counts()[key], 4);
@@ -109,7 +112,7 @@ TEST(round_results, runs_are_filed_under_their_filler_across_rotated_rounds)
     // On the CPU clock the tables' figures and interval follow CPU time.
     results.summarize(out.data(), true);
     EXPECT_DOUBLE_EQ(out[3].stats.median, (made_by(1, 1, 0, 0) + 0.75) / 2);
-    EXPECT_DOUBLE_EQ(out[3].interval.high, (made_by(1, 1, 0, 0) + 1.5) / 2);
+    EXPECT_DOUBLE_EQ(out[3].interval.high, (made_by(1, 1, 0, 0) + 1.25) / 2);
 }
 
 } // namespace
