@@ -73,10 +73,13 @@ void benchmark_suite::run_step(render_target& target)
     matrix_f m;
     frame_matrix(m);
 
-    // Only execute lies between the two readings.
+    // Only execute lies between the two wall readings; the CPU readings
+    // stay outside them.
+    const int64_t cpu_start = counter->thread_cpu_ns();
     const int64_t start = counter->ticks();
     tests[t]->execute(*fillers[f], target, m);
     const int64_t end = counter->ticks();
+    const int64_t cpu_end = counter->thread_cpu_ns();
     const int64_t rate = counter->ticks_per_second();
 
     // Whole microseconds, truncated toward zero. A clock that reports no rate
@@ -87,7 +90,7 @@ void benchmark_suite::run_step(render_target& target)
         int32_t(uint32_t(elapsed_us[current]) + uint32_t(uint64_t(us)));
     run_counts[current] += 1;
     if (observer)
-        observer->on_run(current, end - start, rate);
+        observer->on_run(current, end - start, rate, cpu_end - cpu_start);
 }
 
 void benchmark_suite::frame_matrix(matrix_f& m)

@@ -19,13 +19,18 @@
 #include "harness/test_case.h"
 #include "harness/tick_counter.h"
 
-// Sees every timed run after the second clock reading, outside the timed
-// region: slot, the run's duration in counter ticks, the counter's rate.
-// For tools that want per-run figures beside the suite's microsecond sums.
+// Sees every timed run after the last clock reading, outside the timed
+// region: slot, the run's wall duration in counter ticks, the counter's
+// rate, and the thread CPU time of the run [ns]. The CPU clock is read just
+// outside the wall readings, so its figure includes the two wall-clock reads
+// and part of its own two reads, which are system calls: 1 to 3 us more
+// than the fill itself on a virtual machine. For tools that want per-run
+// figures beside the suite's microsecond sums.
 class run_observer
 {
 public:
-    virtual void on_run(int32_t slot, int64_t ticks, int64_t ticks_per_second) = 0;
+    virtual void on_run(int32_t slot, int64_t ticks, int64_t ticks_per_second,
+                        int64_t cpu_ns) = 0;
 
 protected:
     ~run_observer() {}

@@ -67,8 +67,7 @@ void write_context(FILE* out, const host_context& c)
     std::fputs("\n  },\n", out);
 }
 
-// Fields every entry starts with. The tests are independent benchmarks,
-// each measured once over all its runs: one repetition apiece.
+// Fields every entry starts with.
 void write_head(FILE* out, const char* name, const char* suffix, int32_t family)
 {
     std::fputs("    {\n      \"name\": \"", out);
@@ -84,14 +83,14 @@ void write_head(FILE* out, const char* name, const char* suffix, int32_t family)
 }
 
 // accuracy, when given and measured, follows as user counters.
-void write_times(FILE* out, int64_t iterations, double ms,
+void write_times(FILE* out, int64_t iterations, double real_ms, double cpu_ms,
                  const accuracy_figures* accuracy = nullptr)
 {
     std::fprintf(out, "      \"iterations\": %" PRId64 ",\n      \"real_time\": ",
                  iterations);
-    write_double(out, ms);
+    write_double(out, real_ms);
     std::fputs(",\n      \"cpu_time\": ", out);
-    write_double(out, ms);
+    write_double(out, cpu_ms);
     std::fputs(",\n      \"time_unit\": \"ms\"", out);
     if (accuracy && accuracy->measured) {
         std::fputs(",\n      \"area_error_pct\": ", out);
@@ -106,40 +105,55 @@ void write_times(FILE* out, int64_t iterations, double ms,
 }
 
 void write_aggregate(FILE* out, const benchmark_result& r, int32_t family,
-                     const char* aggregate, const char* unit, double value)
+                     const char* aggregate, const char* unit, double real,
+                     double cpu)
 {
     char suffix[16];
     std::snprintf(suffix, sizeof suffix, "_%s", aggregate);
-    std::fputs(",\n", out);
     write_head(out, r.name, suffix, family);
     std::fprintf(out,
                  "      \"run_type\": \"aggregate\",\n"
-                 "      \"repetitions\": 1,\n"
+                 "      \"repetitions\": %" PRId32 ",\n"
                  "      \"threads\": 1,\n"
                  "      \"aggregate_name\": \"%s\",\n"
                  "      \"aggregate_unit\": \"%s\",\n",
-                 aggregate, unit);
-    // An aggregate's iterations are the number of measurements it summarises.
-    write_times(out, r.stats.count, value);
+                 r.round_count, aggregate, unit);
+    // An aggregate's iterations are the number of runs it summarises.
+    write_times(out, r.wall.count, real, cpu);
+}
+
+double cv(const run_statistics& s)
+{
+    return s.mean != 0.0 ? s.stddev / s.mean : 0.0;
 }
 
 void write_result(FILE* out, const benchmark_result& r, int32_t family)
 {
-    const run_statistics& s = r.stats;
-    write_head(out, r.name, "", family);
-    std::fputs("      \"run_type\": \"iteration\",\n"
-               "      \"repetitions\": 1,\n"
-               "      \"repetition_index\": 0,\n"
-               "      \"threads\": 1,\n",
-               out);
-    write_times(out, s.count, s.mean, &r.accuracy);
-    write_aggregate(out, r, family, "mean", "time", s.mean);
-    write_aggregate(out, r, family, "median", "time", s.median);
-    write_aggregate(out, r, family, "stddev", "time", s.stddev);
-    write_aggregate(out, r, family, "cv", "percentage",
-                    s.mean != 0.0 ? s.stddev / s.mean : 0.0);
-    write_aggregate(out, r, family, "min", "time", s.min);
-    write_aggregate(out, r, family, "max", "time", s.max);
+    const run_statistics& w = r.wall;
+    const run_statistics& c = r.cpu;
+    for (int32_t i = 0; i < r.round_count; ++i) {
+        write_head(out, r.name, "", family);
+        std::fprintf(out,
+                     "      \"run_type\": \"iteration\",\n"
+                     "      \"repetitions\": %" PRId32 ",\n"
+                     "      \"repetition_index\": %" PRId32 ",\n"
+                     "      \"threads\": 1,\n",
+                     r.round_count, i);
+        write_times(out, r.rounds[i].runs, r.rounds[i].wall_ms, r.rounds[i].cpu_ms,
+                    &r.accuracy);
+        std::fputs(",\n", out);
+    }
+    write_aggregate(out, r, family, "mean", "time", w.mean, c.mean);
+    std::fputs(",\n", out);
+    write_aggregate(out, r, family, "median", "time", w.median, c.median);
+    std::fputs(",\n", out);
+    write_aggregate(out, r, family, "stddev", "time", w.stddev, c.stddev);
+    std::fputs(",\n", out);
+    write_aggregate(out, r, family, "cv", "percentage", cv(w), cv(c));
+    std::fputs(",\n", out);
+    write_aggregate(out, r, family, "min", "time", w.min, c.min);
+    std::fputs(",\n", out);
+    write_aggregate(out, r, family, "max", "time", w.max, c.max);
 }
 
 } // namespace

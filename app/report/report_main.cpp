@@ -1,8 +1,9 @@
 // agg_perf_report: the benchmark without a window. Wires the same filler,
 // test set and suite as the window program over a 640 x 480 BGRA image in
 // memory (or, with --fillers, several fillers in one suite), steps it as
-// frames do until it has finished, and prints the overlay's lines and
-// per-run statistics, and with several fillers a comparison table;
+// frames do until it has finished, once per round (--rounds), and prints
+// the overlay's lines and per-run statistics, with several fillers a
+// comparison table and with several rounds a table of intervals;
 // optionally writes JSON, PNGs and a bar chart. Links no windowing library,
 // so it runs with no display at all.
 #include <cerrno>
@@ -25,8 +26,9 @@
 #include "app/report/progress_bar.h"
 #include "app/report/report_options.h"
 #include "app/report/report_text.h"
+#include "app/report/round_results.h"
+#include "app/report/round_schedule.h"
 #include "app/report/run_recorder.h"
-#include "app/report/run_statistics.h"
 
 namespace {
 
@@ -96,32 +98,26 @@ bool accuracy_chart_path(char* out, std::size_t size, const char* chart)
     return written >= 0 && std::size_t(written) < size;
 }
 
-// Draws a chart of one value per slot (medians in ms, or mean errors in
-// levels) into a new image and writes it as a PNG through file (already
-// open). False, with errno set, when memory runs out or writing fails.
-bool write_chart(atomic_output_file& file, const benchmark_suite& suite,
+// Draws a chart of one value per filler and test (medians in ms, or mean
+// errors in levels) into a new image and writes it as a PNG through file
+// (already open). False, with errno set, when memory runs out or writing
+// fails.
+bool write_chart(atomic_output_file& file, const result_layout& layout,
                  const benchmark_result* results, bool accuracy)
 {
-    const int32_t tests = suite.test_count, fillers = suite.filler_count;
-    const char** test_names = new (std::nothrow) const char*[size_t(tests)];
-    const char** filler_names = new (std::nothrow) const char*[size_t(fillers)];
-    double* medians = new (std::nothrow) double[size_t(tests) * size_t(fillers)];
+    const int32_t keys = layout.test_count * layout.filler_count;
+    double* medians = new (std::nothrow) double[size_t(keys)];
     unsigned char* pixels = new (std::nothrow)
         unsigned char[bar_chart_width * bar_chart_height * bytes_per_pixel];
-    bool ok = test_names && filler_names && medians && pixels;
+    bool ok = medians && pixels;
     if (ok) {
-        for (int32_t t = 0; t < tests; ++t)
-            test_names[t] = suite.slot_test_name(t) ? suite.slot_test_name(t) : "";
-        for (int32_t f = 0; f < fillers; ++f) {
-            const char* name = suite.slot_filler_name(f * tests);
-            filler_names[f] = name ? name : "";
-        }
-        for (int32_t s = 0; s < tests * fillers; ++s)
-            medians[s] = accuracy ? results[s].accuracy.mean_abs_error
-                                  : results[s].stats.median;
+        for (int32_t k = 0; k < keys; ++k)
+            medians[k] = accuracy ? results[k].accuracy.mean_abs_error
+                                  : results[k].stats.median;
         agg::rendering_buffer image(pixels, bar_chart_width, bar_chart_height,
                                     bar_chart_width * bytes_per_pixel);
-        bar_chart_data data = {test_names, tests, filler_names, fillers, medians};
+        bar_chart_data data = {layout.test_names, layout.test_count,
+                               layout.filler_names, layout.filler_count, medians};
         if (accuracy) {
             data.unit = "levels";
             data.title = "Mean absolute error against exact coverage per test "
@@ -137,43 +133,46 @@ bool write_chart(atomic_output_file& file, const benchmark_suite& suite,
     } else {
         errno = ENOMEM;
     }
-    delete[] test_names;
-    delete[] filler_names;
     delete[] medians;
     delete[] pixels;
     return ok;
 }
 
-// Everything a run owns; released in the wiring's order on every path out.
+// What one round wires; released in the wiring's order on every path out.
 // One filler runs through wire_benchmark exactly as the window does;
 // several run through a filler_lineup.
-struct report_run
+struct report_round
 {
-    unsigned char* pixels = nullptr;
-    agg::rendering_buffer image;
     agg_render_target* target = nullptr;
     filler_lineup* lineup = nullptr;
     benchmark_suite* suite = nullptr;
-    run_recorder recorder;
-    benchmark_result* results = nullptr;
-    char (*names)[128] = nullptr;
-    exact_frames exact;                   // empty with --no-accuracy
-    accuracy_figures* accuracy = nullptr; // per slot, with the accuracy pass
-    unsigned char* scratch_pixels = nullptr;
-    agg::rendering_buffer scratch;        // error and exact images for --png
 
-    ~report_run()
+    report_round() = default;
+    report_round(const report_round&) = delete;
+    report_round& operator=(const report_round&) = delete;
+    ~report_round()
     {
-        delete[] scratch_pixels;
-        delete[] accuracy;
-        delete[] results;
-        delete[] names;
         if (suite) suite->observer = nullptr;
         if (lineup)
             release_multi_benchmark(lineup, suite);
         else
             release_benchmark(target, suite);
-        delete[] pixels;
+    }
+
+    // AGG alone is wired exactly as the window wires it; several fillers in
+    // the round's order (round_schedule.h). suite stays null when memory ran
+    // out.
+    void wire(agg::rendering_buffer& image, const report_options& options,
+              int32_t round)
+    {
+        if (options.filler_count == 1 &&
+            options.fillers[0] == find_filler(reference_filler_key)) {
+            wire_benchmark(image, target, suite);
+            return;
+        }
+        const filler_descriptor* order[report_max_fillers];
+        rotate_for_round(options.fillers, options.filler_count, round, order);
+        wire_multi_benchmark(image, order, options.filler_count, lineup, suite);
     }
 
     render_target* suite_target()
@@ -182,27 +181,59 @@ struct report_run
     }
 };
 
-// After a slot's first or last run: the frame's errors against the exact
-// frame, and with --png the frame, its error image and, with the first
-// filler, the exact frame itself. 0, or the exit status of a failed write.
-int look_at_frame(report_run& run, const report_options& options,
-                  const benchmark_suite& suite, int32_t slot, bool last)
+// Everything the report keeps across rounds.
+struct report_run
 {
+    unsigned char* pixels = nullptr;
+    agg::rendering_buffer image;
+    run_recorder recorder;
+    round_results rounds;
+    benchmark_result* results = nullptr;
+    exact_frames exact;                   // empty with --no-accuracy
+    accuracy_figures* accuracy = nullptr; // per key, with the accuracy pass
+    unsigned char* scratch_pixels = nullptr;
+    agg::rendering_buffer scratch;        // error and exact images for --png
+
+    ~report_run()
+    {
+        delete[] scratch_pixels;
+        delete[] accuracy;
+        delete[] results;
+        delete[] pixels;
+    }
+};
+
+// After a slot's first or last run in the first round, where slots are keys
+// (the first round runs the fillers in the order given): the frame's errors
+// against the exact frame, and with --png the frame, its error image and,
+// with the first filler, the exact frame itself. 0, or the exit status of a
+// failed write.
+int look_at_frame(report_run& run, const report_options& options,
+                  const benchmark_suite& suite, int32_t slot)
+{
+    const int32_t n = suite.slot_run_count(slot);
+    const bool first = n == 1, last = n == suite.iteration_limit + 1;
+    const char* test_name = suite.slot_test_name(slot);
+    if ((!first && !last) || !test_name)
+        return 0;
     const int32_t test = slot % suite.test_count;
     const char* key = options.fillers[slot / suite.test_count]->key;
-    const double* exact = run.exact.coverage(test, last);
-    if (exact) merge_worse(run.accuracy[slot], measure_frame(run.image, exact));
-    if (!options.png_dir) return 0;
-    const char* test_name = suite.slot_test_name(slot);
-    const char* which = last ? "last" : "first";
+    const double* exact = run.exact.coverage(test, !first);
+    if (exact)
+        merge_worse(run.accuracy[slot], measure_frame(run.image, exact));
+    if (!options.png_dir)
+        return 0;
+    const char* which = first ? "first" : "last";
     int status = write_png_named(options.png_dir, slot, key, test_name, which, run.image);
-    if (status != 0 || !exact) return status;
+    if (status != 0 || !exact)
+        return status;
     char which_error[16];
     std::snprintf(which_error, sizeof which_error, "%s-error", which);
     draw_error_image(run.image, exact, run.scratch);
     status = write_png_named(options.png_dir, slot, key, test_name, which_error,
                              run.scratch);
-    if (status != 0 || slot >= suite.test_count) return status;
+    if (status != 0 || slot >= suite.test_count)
+        return status;
     draw_exact_image(exact, run.scratch);
     return write_png_named(options.png_dir, -1, "exact", test_name, which, run.scratch);
 }
@@ -255,100 +286,108 @@ int main(int argc, char** argv)
         return fail_memory();
     run.image.attach(run.pixels, image_width, image_height,
                      image_width * bytes_per_pixel);
-    // AGG alone is wired exactly as the window wires it.
-    if (options.filler_count == 1 &&
-        options.fillers[0] == find_filler(reference_filler_key))
-        wire_benchmark(run.image, run.target, run.suite);
-    else
-        wire_multi_benchmark(run.image, options.fillers, options.filler_count,
-                             run.lineup, run.suite);
-    if (!run.suite)
-        return fail_memory();
-    benchmark_suite& suite = *run.suite;
-    suite.iteration_limit = options.iteration_limit;
-    const int32_t slots = suite.slot_count();
-    const int32_t runs_per_slot = suite.iteration_limit + 1;
-    if (!run.recorder.reserve(slots, runs_per_slot))
-        return fail_memory();
-    suite.observer = &run.recorder;
-    // The exact frames are computed before anything is timed; comparing a
-    // frame with them happens between runs, outside the timed region.
-    if (options.accuracy) {
-        run.accuracy = new (std::nothrow) accuracy_figures[size_t(slots)];
-        if (!run.accuracy ||
-            !run.exact.compute(suite.iteration_limit, image_width, image_height))
-            return fail_memory();
-        if (options.png_dir) {
-            run.scratch_pixels = new (std::nothrow)
-                unsigned char[image_width * image_height * bytes_per_pixel];
-            if (!run.scratch_pixels)
-                return fail_memory();
-            run.scratch.attach(run.scratch_pixels, image_width, image_height,
-                               image_width * bytes_per_pixel);
-        }
-    }
 
     progress_bar progress(stderr, !options.quiet && isatty(STDERR_FILENO));
-    const int64_t total_runs = int64_t(slots) * runs_per_slot;
-    while (!suite.finished()) {
-        const int64_t runs_before = run.recorder.total_runs();
-        run_benchmark_step(run.image, run.suite, run.suite_target());
-        const int32_t s = run.recorder.last_slot();
-        if (run.recorder.total_runs() != runs_before) {
-            const int32_t n = suite.slot_run_count(s);
-            if (n == 1 || n == runs_per_slot) {
-                const int status = look_at_frame(run, options, suite, s, n != 1);
-                if (status != 0)
-                    return status;
+    const int32_t runs_per_slot = options.iteration_limit + 1;
+    int64_t total_runs = 0, runs_done = 0;
+    for (int32_t r = 0; r < options.rounds; ++r) {
+        // Wiring happens between rounds, outside every timed region.
+        report_round round;
+        round.wire(run.image, options, r);
+        if (!round.suite)
+            return fail_memory();
+        benchmark_suite& suite = *round.suite;
+        suite.iteration_limit = options.iteration_limit;
+        const int32_t slots = suite.slot_count();
+        if (r == 0) {
+            if (!run.recorder.reserve(slots, runs_per_slot) ||
+                !run.rounds.reserve(suite.filler_count, suite.test_count,
+                                    options.rounds, runs_per_slot))
+                return fail_memory();
+            total_runs = int64_t(slots) * runs_per_slot * options.rounds;
+            // The exact frames are computed before anything is timed;
+            // comparing a frame with them happens between runs.
+            if (options.accuracy) {
+                run.accuracy = new (std::nothrow) accuracy_figures[size_t(slots)];
+                if (!run.accuracy ||
+                    !run.exact.compute(options.iteration_limit, image_width, image_height))
+                    return fail_memory();
+            }
+            if (options.accuracy && options.png_dir) {
+                run.scratch_pixels = new (std::nothrow)
+                    unsigned char[image_width * image_height * bytes_per_pixel];
+                if (!run.scratch_pixels)
+                    return fail_memory();
+                run.scratch.attach(run.scratch_pixels, image_width, image_height,
+                                   image_width * bytes_per_pixel);
             }
         }
-        progress.update(run.recorder.total_runs(), total_runs,
-                        s >= 0 ? suite.slot_test_name(s) : "");
+        run.recorder.clear();
+        suite.observer = &run.recorder;
+
+        while (!suite.finished()) {
+            const int64_t runs_before = run.recorder.total_runs();
+            run_benchmark_step(run.image, round.suite, round.suite_target());
+            const int32_t s = run.recorder.last_slot();
+            if (r == 0 && run.recorder.total_runs() != runs_before)
+                if (const int status = look_at_frame(run, options, suite, s))
+                    return status;
+            char label[200];
+            const char* test = s >= 0 ? suite.slot_test_name(s) : "";
+            if (options.rounds > 1)
+                std::snprintf(label, sizeof label, "round %d/%d %s", int(r + 1),
+                              int(options.rounds), test ? test : "");
+            else
+                std::snprintf(label, sizeof label, "%s", test ? test : "");
+            progress.update(runs_done + run.recorder.total_runs(), total_runs, label);
+        }
+        runs_done += run.recorder.total_runs();
+        run.rounds.take_round(r, suite, run.recorder);
     }
     progress.finish();
 
-    run.results = new (std::nothrow) benchmark_result[size_t(slots)];
-    run.names = new (std::nothrow) char[size_t(slots)][128];
-    if (!run.results || !run.names)
+    const int32_t keys = run.rounds.key_count();
+    run.results = new (std::nothrow) benchmark_result[size_t(keys)];
+    if (!run.results)
         return fail_memory();
-    for (int32_t s = 0; s < slots; ++s) {
-        const char* filler_name = suite.slot_filler_name(s);
-        const char* test_name = suite.slot_test_name(s);
-        std::snprintf(run.names[s], sizeof run.names[s], "%s/%s",
-                      filler_name ? filler_name : "", test_name ? test_name : "");
-        run.results[s].name = run.names[s];
-        run.results[s].stats = compute_run_statistics(
-            run.recorder.durations_ms(s), run.recorder.run_count(s));
-        if (run.accuracy)
-            run.results[s].accuracy = run.accuracy[s];
-    }
+    run.rounds.summarize(run.results, options.clock == report_clock::cpu);
+    for (int32_t k = 0; run.accuracy && k < keys; ++k)
+        run.results[k].accuracy = run.accuracy[k];
+    const result_layout layout = run.rounds.layout();
+    const int32_t reference = reference_filler_index(options);
 
     if (!options.quiet) {
-        print_overlay_lines(stdout, suite);
+        print_overlay_lines(stdout, layout, run.rounds.overlay_elapsed_us(),
+                            run.rounds.overlay_run_counts());
         std::fputc('\n', stdout);
-        print_statistics_table(stdout, run.results, slots);
-        if (suite.filler_count > 1) {
+        if (options.clock == report_clock::cpu)
+            std::fputs("times below are thread CPU time\n", stdout);
+        print_statistics_table(stdout, run.results, keys);
+        if (layout.filler_count > 1) {
             std::fputc('\n', stdout);
-            print_comparison_table(stdout, suite, run.results,
-                                   reference_filler_index(options));
+            print_comparison_table(stdout, layout, run.results, reference);
+        }
+        if (options.rounds > 1) {
+            std::fputc('\n', stdout);
+            print_interval_table(stdout, layout, run.results, reference, options.rounds);
         }
         if (options.accuracy) {
             std::fputc('\n', stdout);
-            print_accuracy_table(stdout, run.results, slots);
+            print_accuracy_table(stdout, run.results, keys);
         }
         std::fflush(stdout);
     }
     if (options.json_path) {
         host_context context;
         read_host_context(context, argv[0]);
-        write_benchmark_json(json.stream(), context, run.results, slots);
+        write_benchmark_json(json.stream(), context, run.results, keys);
         if (!json.commit())
             return fail_write("JSON file", options.json_path);
     }
-    if (options.chart_path && !write_chart(chart, suite, run.results, false))
+    if (options.chart_path && !write_chart(chart, layout, run.results, false))
         return errno == ENOMEM ? fail_memory() : fail_write("chart", options.chart_path);
     if (options.chart_path && options.accuracy &&
-        !write_chart(accuracy_chart, suite, run.results, true))
+        !write_chart(accuracy_chart, layout, run.results, true))
         return errno == ENOMEM ? fail_memory() : fail_write("chart", accuracy_chart_name);
     return 0;
 }

@@ -12,6 +12,7 @@ namespace {
 
 const char usage_head[] =
     "Usage: agg_perf_report [--quiet] [--fillers LIST] [--iterations N]\n"
+    "                       [--rounds N] [--clock wall|cpu]\n"
     "                       [--json FILE] [--png DIR] [--chart FILE]\n"
     "       agg_perf_report --list-fillers | --help\n"
     "\n"
@@ -37,22 +38,43 @@ const char usage_head[] =
     "               and exit\n"
     "  --iterations N\n"
     "               leave a test after N + 1 runs (default 200, as the window;\n"
-    "               0 to %d)\n";
+    "               0 to %d)\n"
+    "  --rounds N   run the whole suite N times (default 1, 1 to %d), wired\n"
+    "               afresh each time; round r starts with the r-th filler given\n"
+    "               (counting from 0, modulo their number), so with N a multiple\n"
+    "               of the number of fillers each filler runs first, just after\n"
+    "               the wiring on a cold cache, equally often; there is no\n"
+    "               warm-up pass. Statistics pool every run of every round; with\n"
+    "               N > 1 a table follows of each median with an interval from\n"
+    "               the rounds' medians (95%% from 6 rounds on) and of each\n"
+    "               ratio with its interval, marking \"noisy\" any interval whose\n"
+    "               half-width is over 5%% of its centre\n"
+    "  --clock wall|cpu\n"
+    "               the time the tables, intervals and chart use (default\n"
+    "               wall): wall is elapsed time; cpu is the CPU time of the\n"
+    "               benchmark's thread, which leaves out time the thread waited\n"
+    "               for a processor on a busy machine. The JSON carries both;\n"
+    "               the window's lines always show wall time\n";
 
 const char usage_tail[] =
     "  --no-accuracy\n"
     "               skip the accuracy pass: by default each filler's image after\n"
-    "               the first and the last run of a test is compared with the\n"
-    "               exact coverage of the same frame (untimed), and an accuracy\n"
-    "               table follows: area error %, mean and largest absolute error\n"
-    "               in levels of 1/255, pixels more than 16 levels off\n"
-    "  --json FILE  also write the results as Google Benchmark JSON (times in ms;\n"
-    "               the accuracy figures as counters)\n"
+    "               the first and the last run of a test (first round) is\n"
+    "               compared with the exact coverage of the same frame\n"
+    "               (untimed), and an accuracy table follows: area error %,\n"
+    "               mean and largest absolute error in levels of 1/255, pixels\n"
+    "               more than 16 levels off\n"
+    "  --json FILE  also write the results as Google Benchmark JSON (times in ms):\n"
+    "               per test one entry per round (the round's mean per run) and\n"
+    "               aggregates over every run; the accuracy figures are counters\n"
+    "               of the round entries; compare two such files with\n"
+    "               /usr/share/benchmark/compare.py benchmarks A.json B.json\n"
     "  --png DIR    also write the image after the first and the last iteration\n"
     "               of every test as DIR/<slot>-<key>-<test>-first.png and\n"
-    "               -last.png, beside each its error image (-first-error.png:\n"
-    "               white where exact, red where too dark, blue where too light)\n"
-    "               and the exact image of each test (exact-<test>-first.png);\n"
+    "               -last.png, in the first round only; beside each its error\n"
+    "               image (-first-error.png: white where exact, red where too\n"
+    "               dark, blue where too light), and the exact image of each\n"
+    "               test (exact-<test>-first.png, -last.png);\n"
     "               DIR is created if it does not exist (its parent must)\n"
     "  --chart FILE also write a PNG bar chart of the median time per test and\n"
     "               filler, and beside it FILE-accuracy.png (FILE's .png ending\n"
@@ -78,7 +100,8 @@ void print_report_usage(FILE* out)
 {
     char keys[256];
     filler_table_keys(keys, sizeof keys);
-    std::fprintf(out, usage_head, keys, int(report_max_iterations));
+    std::fprintf(out, usage_head, keys, int(report_max_iterations),
+                 int(report_max_rounds));
     std::fputs(usage_tail, out);
 }
 
@@ -173,14 +196,14 @@ parse_outcome parse_fillers(const char* list, report_options& options,
     return parse_outcome::run;
 }
 
-// A whole decimal number from 0 to report_max_iterations.
-bool parse_iterations(const char* text, int32_t& out)
+// A whole decimal number from low to high.
+bool parse_count(const char* text, int32_t low, int32_t high, int32_t& out)
 {
     if (*text < '0' || *text > '9') return false; // no sign, no blanks
     errno = 0;
     char* end = nullptr;
     const long v = std::strtol(text, &end, 10);
-    if (errno != 0 || *end != '\0' || v > report_max_iterations) return false;
+    if (errno != 0 || *end != '\0' || v < low || v > high) return false;
     out = int32_t(v);
     return true;
 }
@@ -225,13 +248,33 @@ parse_outcome parse_report_options(int argc, const char* const* argv,
         } else if (match_valued(arg, "--iterations", argc, argv, i, value)) {
             if (!value || !*value)
                 return fail(error, error_size, "%s needs a number", "--iterations");
-            if (!parse_iterations(value, options.iteration_limit)) {
+            if (!parse_count(value, 0, report_max_iterations, options.iteration_limit)) {
                 if (error_size > 0)
                     std::snprintf(error, error_size,
                                   "--iterations '%.40s' is not a whole number from 0 to %d",
                                   value, int(report_max_iterations));
                 return parse_outcome::usage_error;
             }
+        } else if (match_valued(arg, "--rounds", argc, argv, i, value)) {
+            if (!value || !*value)
+                return fail(error, error_size, "%s needs a number", "--rounds");
+            if (!parse_count(value, 1, report_max_rounds, options.rounds)) {
+                if (error_size > 0)
+                    std::snprintf(error, error_size,
+                                  "--rounds '%.40s' is not a whole number from 1 to %d",
+                                  value, int(report_max_rounds));
+                return parse_outcome::usage_error;
+            }
+        } else if (match_valued(arg, "--clock", argc, argv, i, value)) {
+            if (!value || !*value)
+                return fail(error, error_size, "%s needs wall or cpu", "--clock");
+            if (std::strcmp(value, "wall") == 0)
+                options.clock = report_clock::wall;
+            else if (std::strcmp(value, "cpu") == 0)
+                options.clock = report_clock::cpu;
+            else
+                return fail(error, error_size,
+                            "--clock '%.40s' is neither wall nor cpu", value);
         } else if (arg[0] == '-') {
             return fail(error, error_size, "unknown option '%s'", arg);
         } else {

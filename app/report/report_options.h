@@ -1,7 +1,8 @@
 // Command line of the headless report.
 //
 // Accepted: --help, --list-fillers, --quiet, --json FILE, --png DIR,
-// --fillers LIST, --chart FILE, --iterations N; a value may also be
+// --fillers LIST, --chart FILE, --iterations N, --rounds N, --clock
+// wall|cpu; a value may also be
 // joined with '=' (--json=FILE), which is the only way to give one that
 // starts with '-'. No positional arguments. Later options
 // override earlier ones. Option values point into argv.
@@ -18,6 +19,12 @@
 constexpr int32_t report_max_fillers = 12;
 // Largest --iterations: 1e5 runs of the slowest filler already take hours.
 constexpr int32_t report_max_iterations = 100000;
+// Largest --rounds: a thousand full rounds already take days.
+constexpr int32_t report_max_rounds = 1000;
+
+// The clock the tables, intervals and chart are computed from; the JSON
+// carries both, the overlay lines always wall time.
+enum class report_clock { wall, cpu };
 
 struct report_options
 {
@@ -33,6 +40,10 @@ struct report_options
     // A slot is left once its run count exceeds this, as in the suite: 200
     // gives 201 runs per test, as in the window.
     int32_t iteration_limit = 200;
+    // Times the whole suite runs, each time wired afresh with the fillers
+    // rotated (see round_schedule.h); 1 is the window's single pass.
+    int32_t rounds = 1;
+    report_clock clock = report_clock::wall;
 };
 
 enum class parse_outcome { run, help, list_fillers, usage_error };

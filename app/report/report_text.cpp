@@ -4,18 +4,46 @@
 
 #include "app/overlay_text.h"
 
-void print_overlay_lines(FILE* out, const benchmark_suite& suite)
+namespace {
+
+const char* or_empty(const char* s)
 {
-    const int32_t n = suite.started_count();
-    for (int32_t s = 0; s < n; ++s) {
+    return s ? s : "";
+}
+
+int widest(const char* const* names, int32_t count, int at_least)
+{
+    int width = at_least;
+    for (int32_t i = 0; i < count; ++i) {
+        const int n = int(std::strlen(or_empty(names[i])));
+        if (n > width) width = n;
+    }
+    return width;
+}
+
+// line without its trailing blanks, then a newline.
+void trim_and_print(FILE* out, char* line)
+{
+    std::size_t n = std::strlen(line);
+    while (n > 0 && line[n - 1] == ' ') --n;
+    line[n] = '\0';
+    std::fprintf(out, "%s\n", line);
+}
+
+} // namespace
+
+void print_overlay_lines(FILE* out, const result_layout& layout,
+                         const int32_t* elapsed_us, const int32_t* run_counts)
+{
+    const int32_t n = layout.filler_count * layout.test_count;
+    for (int32_t k = 0; k < n; ++k) {
         char line[overlay_line_capacity];
         line[0] = '\0';
-        const char* filler_name = suite.slot_filler_name(s);
-        const char* test_name = suite.slot_test_name(s);
+        const char* filler_name = layout.filler_names[k / layout.test_count];
+        const char* test_name = layout.test_names[k % layout.test_count];
         if (filler_name && test_name)
             format_overlay_line(line, sizeof line, filler_name, test_name,
-                                overlay_average_ms(suite.slot_elapsed_us(s),
-                                                   suite.slot_run_count(s)));
+                                overlay_average_ms(elapsed_us[k], run_counts[k]));
         std::fprintf(out, "%s\n", line);
     }
 }
@@ -38,30 +66,21 @@ void print_statistics_table(FILE* out, const benchmark_result* results,
     }
 }
 
-void print_comparison_table(FILE* out, const benchmark_suite& suite,
+void print_comparison_table(FILE* out, const result_layout& layout,
                             const benchmark_result* results, int32_t reference)
 {
-    const int32_t tests = suite.test_count, fillers = suite.filler_count;
+    const int32_t tests = layout.test_count, fillers = layout.filler_count;
     if (reference < 0 || reference >= fillers) reference = 0;
-    const char* reference_name = suite.slot_filler_name(reference * tests);
-    int width = 4; // "test"
-    for (int32_t t = 0; t < tests; ++t) {
-        const char* name = suite.slot_test_name(t);
-        const int n = name ? int(std::strlen(name)) : 0;
-        if (n > width) width = n;
-    }
+    const int width = widest(layout.test_names, tests, 4); // "test"
     // A cell is "<median> ms x<ratio>", 20 characters, under its filler.
     std::fprintf(out, "median ms per run; x = ratio to %s\n",
-                 reference_name ? reference_name : "");
+                 or_empty(layout.filler_names[reference]));
     std::fprintf(out, "%-*s", width, "test");
-    for (int32_t f = 0; f < fillers; ++f) {
-        const char* name = suite.slot_filler_name(f * tests);
-        std::fprintf(out, "  %20s", name ? name : "");
-    }
+    for (int32_t f = 0; f < fillers; ++f)
+        std::fprintf(out, "  %20s", or_empty(layout.filler_names[f]));
     std::fputc('\n', out);
     for (int32_t t = 0; t < tests; ++t) {
-        const char* name = suite.slot_test_name(t);
-        std::fprintf(out, "%-*s", width, name ? name : "");
+        std::fprintf(out, "%-*s", width, or_empty(layout.test_names[t]));
         const double base = results[reference * tests + t].stats.median;
         for (int32_t f = 0; f < fillers; ++f) {
             const double m = results[f * tests + t].stats.median;
@@ -71,6 +90,59 @@ void print_comparison_table(FILE* out, const benchmark_suite& suite,
                 std::fprintf(out, "  %10.4f ms x    -", m);
         }
         std::fputc('\n', out);
+    }
+}
+
+void print_interval_table(FILE* out, const result_layout& layout,
+                          const benchmark_result* results, int32_t reference,
+                          int32_t rounds)
+{
+    const int32_t tests = layout.test_count, fillers = layout.filler_count;
+    if (reference < 0 || reference >= fillers) reference = 0;
+    const int test_width = widest(layout.test_names, tests, 4);       // "test"
+    const int filler_width = widest(layout.filler_names, fillers, 6); // "filler"
+    // Every key has one median per round: one coverage for the table.
+    const double coverage = median_order_interval(rounds, median_confidence).coverage;
+    std::fprintf(out, "intervals from the medians of %d rounds, coverage %.1f%%", int(rounds),
+                 coverage * 100);
+    if (coverage < median_confidence) {
+        int32_t enough = rounds;
+        while (median_order_interval(enough, median_confidence).coverage < median_confidence)
+            ++enough;
+        std::fprintf(out, " (%.0f%% takes %d)", median_confidence * 100, int(enough));
+    }
+    std::fprintf(out, ": median ms per run; x = ratio to %s\n",
+                 or_empty(layout.filler_names[reference]));
+    // Rows are built in a buffer so that no line ends in blanks.
+    char line[512];
+    int at = std::snprintf(line, sizeof line, "%-*s  %-*s %10s  %-24s", test_width,
+                           "test", filler_width, "filler", "median ms", "interval ms");
+    if (fillers > 1)
+        std::snprintf(line + at, sizeof line - at, "  %7s  %s", "ratio", "interval");
+    trim_and_print(out, line);
+    for (int32_t t = 0; t < tests; ++t) {
+        const median_interval& base = results[reference * tests + t].interval;
+        for (int32_t f = 0; f < fillers; ++f) {
+            const median_interval& m = results[f * tests + t].interval;
+            bool noisy = interval_is_noisy(m.median, m.low, m.high);
+            at = std::snprintf(line, sizeof line, "%-*s  %-*s %10.4f  %10.4f .. %-10.4f",
+                               test_width, or_empty(layout.test_names[t]), filler_width,
+                               or_empty(layout.filler_names[f]), m.median, m.low, m.high);
+            const ratio_interval r = compute_ratio_interval(m, base);
+            if (fillers > 1 && f == reference) {
+                // Blank ratio bounds keep the marks after them in one column.
+                at += std::snprintf(line + at, sizeof line - at, "  x%6.3f  %18s", 1.0, "");
+            } else if (fillers > 1 && !r.known) {
+                at += std::snprintf(line + at, sizeof line - at, "  x     -  %18s", "");
+            } else if (fillers > 1) {
+                at += std::snprintf(line + at, sizeof line - at, "  x%6.3f  %7.3f .. %-7.3f",
+                                    r.ratio, r.low, r.high);
+                noisy = noisy || interval_is_noisy(r.ratio, r.low, r.high);
+            }
+            if (noisy)
+                std::snprintf(line + at, sizeof line - at, "  noisy");
+            trim_and_print(out, line);
+        }
     }
 }
 

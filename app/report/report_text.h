@@ -1,18 +1,23 @@
 // The report's text on standard output: the overlay's lines, then the
-// statistics table, then, with several fillers, the comparison table.
+// statistics table, then, with several fillers, the comparison table, and
+// with several rounds the table of intervals.
+//
+// Results are keyed as result_layout says (filler-major, fillers in the
+// order given).
 #ifndef APP_REPORT_REPORT_TEXT_H
 #define APP_REPORT_REPORT_TEXT_H
 
 #include <cstdint>
 #include <cstdio>
 
-#include "app/report/benchmark_json.h"
-#include "harness/benchmark_suite.h"
+#include "app/report/benchmark_result.h"
 
-// One line per started slot, exactly as the window's overlay draws it
-// ("<filler>: <test> <average> ms", from the suite's microsecond sums). A
-// slot whose line the overlay would leave blank prints an empty line.
-void print_overlay_lines(FILE* out, const benchmark_suite& suite);
+// One line per key, exactly as the window's overlay draws it ("<filler>:
+// <test> <average> ms"), from the suite's microsecond sums and run counts
+// per key. A key whose line the overlay would leave blank prints an empty
+// line.
+void print_overlay_lines(FILE* out, const result_layout& layout,
+                         const int32_t* elapsed_us, const int32_t* run_counts);
 
 // A header and one row per result: name, runs, then mean, median, min, max
 // and standard deviation of one run in milliseconds.
@@ -20,10 +25,19 @@ void print_statistics_table(FILE* out, const benchmark_result* results,
                             int32_t count);
 
 // Per test, each filler's median in milliseconds and its ratio to the median
-// of filler index reference. results holds one entry per slot, in slot order
-// (filler-major).
-void print_comparison_table(FILE* out, const benchmark_suite& suite,
+// of filler index reference.
+void print_comparison_table(FILE* out, const result_layout& layout,
                             const benchmark_result* results, int32_t reference);
+
+// Per test and filler, the median of the rounds' medians with its interval,
+// and for fillers other than reference the ratio to it with its interval
+// (compute_ratio_interval); "noisy" ends a row whose median or ratio
+// interval is wider than noisy_half_width allows. The heading gives the
+// intervals' coverage for rounds medians, and the rounds that 95 % takes
+// when it falls short.
+void print_interval_table(FILE* out, const result_layout& layout,
+                          const benchmark_result* results, int32_t reference,
+                          int32_t rounds);
 
 // One row per result against the exact reference, the worse of the first
 // and last frame: area error in per cent (signed), mean and largest absolute

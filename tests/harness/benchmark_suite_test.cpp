@@ -16,20 +16,33 @@ char* heap_copy(const std::string& s)
     return p;
 }
 
-// A fake clock: each run takes run_ticks; the rate is settable.
+// A fake clock: each run takes run_ticks of wall time and run_cpu_ns of
+// CPU time; the rate is settable. With a log, every reading is logged.
 struct fake_counter : tick_counter
 {
     int64_t now = 1000;
     int64_t run_ticks = 0;
     int64_t rate = 1000000000;
-    bool inside = false; // between the two readings of one run
+    int64_t cpu_now = 7;
+    int64_t run_cpu_ns = 0;
+    event_log* log = nullptr;
+    bool inside = false;     // between the two wall readings of one run
+    bool cpu_inside = false; // between the two CPU readings of one run
     int64_t ticks() override
     {
+        if (log) log->add("wall");
         inside = !inside;
         if (!inside) now += run_ticks; // the run happened between the readings
         return now;
     }
     int64_t ticks_per_second() override { return rate; }
+    int64_t thread_cpu_ns() override
+    {
+        if (log) log->add("cpu");
+        cpu_inside = !cpu_inside;
+        if (!cpu_inside) cpu_now += run_cpu_ns;
+        return cpu_now;
+    }
 };
 
 // A suite of `tests` one-shape tests and `fillers` fake fillers, all recording
@@ -250,28 +263,40 @@ TEST(benchmark_suite, elapsed_time_truncates_to_whole_microseconds)
     }
 }
 
-TEST(benchmark_suite, observer_sees_every_run_with_its_raw_ticks)
+TEST(benchmark_suite, observer_sees_every_run_with_its_raw_ticks_and_cpu_time)
 {
     struct recorder : run_observer
     {
-        std::vector<std::array<int64_t, 3>> runs;
-        void on_run(int32_t slot, int64_t ticks, int64_t rate) override
+        std::vector<std::array<int64_t, 4>> runs;
+        void on_run(int32_t slot, int64_t ticks, int64_t rate, int64_t cpu_ns) override
         {
-            runs.push_back({slot, ticks, rate});
+            runs.push_back({slot, ticks, rate, cpu_ns});
         }
     } rec;
     suite_fixture fx(2, 1);
     fx.suite->iteration_limit = 1;
     fake_counter clock;
     clock.run_ticks = 1900;
+    clock.run_cpu_ns = 1700;
     fx.suite->counter = &clock;
     fx.suite->observer = &rec;
     for (int i = 0; i < 6; ++i) fx.suite->run_step(fx.target); // 4 runs, finish, flush
-    const std::vector<std::array<int64_t, 3>> want = {
-        {0, 1900, 1000000000}, {0, 1900, 1000000000},
-        {1, 1900, 1000000000}, {1, 1900, 1000000000}};
+    const std::vector<std::array<int64_t, 4>> want = {
+        {0, 1900, 1000000000, 1700}, {0, 1900, 1000000000, 1700},
+        {1, 1900, 1000000000, 1700}, {1, 1900, 1000000000, 1700}};
     EXPECT_EQ(rec.runs, want);
     EXPECT_EQ(fx.suite->elapsed_us[1], 2); // the sums are unchanged by it
+}
+
+TEST(benchmark_suite, cpu_readings_enclose_the_wall_readings_which_enclose_the_fill)
+{
+    suite_fixture fx(1, 1);
+    fake_counter clock;
+    clock.log = &fx.log;
+    fx.suite->counter = &clock;
+    fx.suite->run_step(fx.target);
+    EXPECT_EQ(fx.log.events, (std::vector<std::string>{"cpu", "wall", "fill f0 p0 c0 r1",
+                                                       "flush", "wall", "cpu"}));
 }
 
 TEST(benchmark_suite, elapsed_sum_wraps_as_32_bit)

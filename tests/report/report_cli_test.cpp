@@ -76,6 +76,9 @@ TEST(report_cli, exit_codes_messages_and_no_partial_files)
         {"iterations not a number", "--iterations 2x", 2, 1,
          "--iterations '2x' is not a whole number from 0 to 100000", ""},
         {"iterations too many", "--iterations=100001", 2, 1, "is not a whole number", ""},
+        {"rounds out of range", "--rounds 0", 2, 1,
+         "--rounds '0' is not a whole number from 1 to 1000", ""},
+        {"unknown clock", "--clock=tsc", 2, 1, "--clock 'tsc' is neither wall nor cpu", ""},
         {"list of fillers", "--list-fillers", 0, 0, "", "AGG 2.x rasterizer_scanline_aa"},
         // A short run: nothing on either stream, and the file complete.
         {"quiet run", "--quiet --iterations 2 --json " + dir + "/q.json", 0, 0, "", ""},

@@ -2,23 +2,16 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "app/report/report_text.h"
 
-// The comparison table on its own: ratios to the reference filler given,
-// and what a row says when the reference has no time.
+// The comparison and interval tables on their own: ratios to the reference
+// filler given, and what a row says when the reference has no time or an
+// interval is too wide.
 
 namespace {
-
-char* copy(const char* s)
-{
-    char* c = new char[std::strlen(s) + 1];
-    std::strcpy(c, s);
-    return c;
-}
 
 struct comparison_case
 {
@@ -50,31 +43,87 @@ TEST(report_comparison, ratios_are_to_the_reference_filler)
     };
     for (const comparison_case& c : cases) {
         SCOPED_TRACE(c.what);
-        const int32_t fillers = int32_t(c.fillers.size());
-        benchmark_suite suite;
-        char** test_names = new char*[2]{copy("test one"), copy("test two")};
-        char** filler_names = new char*[fillers];
-        for (int32_t f = 0; f < fillers; ++f) filler_names[f] = copy(c.fillers[f]);
-        ASSERT_TRUE(suite.setup(new test_case*[2]{nullptr, nullptr}, test_names, 2,
-                                new filler*[fillers]{}, filler_names, fillers));
-        suite.current = suite.slot_count(); // finished: every slot named
+        const char* const test_names[] = {"test one", "test two"};
+        result_layout layout;
+        layout.filler_names = c.fillers.data();
+        layout.filler_count = int32_t(c.fillers.size());
+        layout.test_names = test_names;
+        layout.test_count = 2;
         std::vector<benchmark_result> results(c.medians.size());
-        for (size_t s = 0; s < results.size(); ++s) {
-            results[s].name = "";
+        for (size_t s = 0; s < results.size(); ++s)
             results[s].stats.median = c.medians[s];
-        }
 
         char* text = nullptr;
         size_t size = 0;
         FILE* out = open_memstream(&text, &size);
         ASSERT_TRUE(out);
-        print_comparison_table(out, suite, results.data(), c.reference);
+        print_comparison_table(out, layout, results.data(), c.reference);
         std::fclose(out);
         std::string expected;
         for (const std::string& l : c.lines) expected += l + "\n";
         EXPECT_EQ(std::string(text, size), expected);
         std::free(text);
     }
+}
+
+} // namespace
+
+namespace {
+
+median_interval interval(double median, double low, double high, double coverage)
+{
+    median_interval m;
+    m.count = 10;
+    m.median = median;
+    m.low = low;
+    m.high = high;
+    m.coverage = coverage;
+    return m;
+}
+
+TEST(report_intervals, rows_give_median_ratio_their_intervals_and_marks)
+{
+    // Two tests t and u, fillers A (the reference) and B. In u the
+    // reference's interval reaches 0, so B's ratio has no bounds.
+    const char* const fillers[] = {"A", "B"};
+    const char* const tests[] = {"t", "u"};
+    const result_layout layout = {fillers, 2, tests, 2};
+    benchmark_result results[4];
+    results[0].interval = interval(2, 1.95, 2.05, 0.96); // A/t: tight
+    results[1].interval = interval(1, 0, 2, 0.96);       // A/u: wide
+    results[2].interval = interval(4, 3, 5, 0.96);       // B/t: wide
+    results[3].interval = interval(3, 2.9, 3.1, 0.96);   // B/u: tight
+
+    char* text = nullptr;
+    size_t size = 0;
+    FILE* out = open_memstream(&text, &size);
+    ASSERT_TRUE(out);
+    // Three rounds give the whole range 1 - 2 x 2^-3 = 75 % of the time; six
+    // are the fewest that reach 95 %.
+    print_interval_table(out, layout, results, 0, 3);
+    std::fclose(out);
+    // B/t's ratio 4/2 lies within 3/2.05 = 1.463 and 5/1.95 = 2.564.
+    EXPECT_EQ(std::string(text, size),
+              "intervals from the medians of 3 rounds, coverage 75.0% (95% takes 6): "
+              "median ms per run; x = ratio to A\n"
+              "test  filler  median ms  interval ms                 ratio  interval\n"
+              "t     A          2.0000      1.9500 .. 2.0500      x 1.000\n"
+              "t     B          4.0000      3.0000 .. 5.0000      x 2.000    1.463 .. 2.564"
+              "    noisy\n"
+              "u     A          1.0000      0.0000 .. 2.0000      x 1.000"
+              "                      noisy\n"
+              "u     B          3.0000      2.9000 .. 3.1000      x     -\n");
+    std::free(text);
+
+    // Nine rounds reach 95 %: the heading says no more.
+    out = open_memstream(&text, &size);
+    ASSERT_TRUE(out);
+    print_interval_table(out, layout, results, 0, 9);
+    std::fclose(out);
+    EXPECT_EQ(std::string(text, size).substr(0, 84),
+              "intervals from the medians of 9 rounds, coverage 96.1%: median ms per run; "
+              "x = ratio");
+    std::free(text);
 }
 
 } // namespace

@@ -22,6 +22,8 @@ struct options_case
     const char* fillers = "agg"; // expected keys, comma-separated
     const char* chart = nullptr; // expected path, or null
     int32_t iterations = 200;
+    int32_t rounds = 1;
+    report_clock clock = report_clock::wall;
 };
 
 // True when every key a case names after --fillers is in this build's table
@@ -101,6 +103,19 @@ TEST(report_options, parses_options_and_rejects_bad_ones_with_one_line)
         {{"--iterations", "99999999999999999999"}, bad, nullptr, nullptr, false,
          "is not a whole number"},
         {{"--iterations"}, bad, nullptr, nullptr, false, "--iterations needs a number"},
+        {{"--rounds", "5", "--clock", "cpu"}, run, nullptr, nullptr, false, "", "agg",
+         nullptr, 200, 5, report_clock::cpu},
+        {{"--rounds=1000", "--clock=cpu", "--clock=wall"}, run, nullptr, nullptr, false, "",
+         "agg", nullptr, 200, 1000, report_clock::wall},
+        {{"--rounds", "0"}, bad, nullptr, nullptr, false,
+         "--rounds '0' is not a whole number from 1 to 1000"},
+        {{"--rounds=1001"}, bad, nullptr, nullptr, false, "'1001' is not a whole number"},
+        {{"--rounds", "2.5"}, bad, nullptr, nullptr, false, "'2.5' is not a whole number"},
+        {{"--rounds"}, bad, nullptr, nullptr, false, "--rounds needs a number"},
+        {{"--clock", "tsc"}, bad, nullptr, nullptr, false,
+         "--clock 'tsc' is neither wall nor cpu"},
+        {{"--clock", "CPU"}, bad, nullptr, nullptr, false, "'CPU' is neither wall nor cpu"},
+        {{"--clock="}, bad, nullptr, nullptr, false, "--clock needs wall or cpu"},
         {{"--list-fillers"}, list, nullptr, nullptr, false, ""},
         {{"--list-fillers", "--help"}, help, nullptr, nullptr, false, ""},
     };
@@ -132,6 +147,8 @@ TEST(report_options, parses_options_and_rejects_bad_ones_with_one_line)
         EXPECT_STREQ(o.chart_path ? o.chart_path : "(none)", c.chart ? c.chart : "(none)")
             << what;
         EXPECT_EQ(o.iteration_limit, c.iterations) << what;
+        EXPECT_EQ(o.rounds, c.rounds) << what;
+        EXPECT_EQ(o.clock, c.clock) << what;
     }
 }
 

@@ -47,22 +47,27 @@ TEST(run_recorder, stores_each_slots_runs_in_milliseconds_within_its_room)
 {
     run_recorder r;
     ASSERT_TRUE(r.reserve(2, 2));
-    r.on_run(1, 2500000, 1000000000); // 2.5 ms at 1 GHz
-    r.on_run(0, 3, 1000);             // 3 ms at 1 kHz
-    r.on_run(1, 1, 3);                // 333.33... ms: no rounding to ticks
-    r.on_run(1, 7, 1000);             // past slot 1's room of 2
-    r.on_run(2, 7, 1000);             // no such slot
-    r.on_run(0, 5, 0);                // a clock without a rate
+    r.on_run(1, 2500000, 1000000000, 2400000); // 2.5 ms at 1 GHz, 2.4 ms CPU
+    r.on_run(0, 3, 1000, 1);                   // 3 ms at 1 kHz, 1 ns CPU
+    r.on_run(1, 1, 3, 0);                      // 333.33... ms: no rounding to ticks
+    r.on_run(1, 7, 1000, 5);                   // past slot 1's room of 2
+    r.on_run(2, 7, 1000, 5);                   // no such slot
+    r.on_run(0, 5, 0, 250);                    // a clock without a rate
     EXPECT_EQ(r.total_runs(), 6);
     EXPECT_EQ(r.last_slot(), 0);
     ASSERT_EQ(r.run_count(0), 2);
     ASSERT_EQ(r.run_count(1), 2);
     EXPECT_EQ(r.run_count(2), 0);
     EXPECT_EQ(r.durations_ms(2), nullptr);
+    EXPECT_EQ(r.cpu_durations_ms(2), nullptr);
     EXPECT_DOUBLE_EQ(r.durations_ms(0)[0], 3.0);
     EXPECT_DOUBLE_EQ(r.durations_ms(0)[1], 0.0);
     EXPECT_DOUBLE_EQ(r.durations_ms(1)[0], 2.5);
     EXPECT_DOUBLE_EQ(r.durations_ms(1)[1], 1000.0 / 3.0);
+    EXPECT_DOUBLE_EQ(r.cpu_durations_ms(0)[0], 1e-6);
+    EXPECT_DOUBLE_EQ(r.cpu_durations_ms(0)[1], 0.00025);
+    EXPECT_DOUBLE_EQ(r.cpu_durations_ms(1)[0], 2.4);
+    EXPECT_DOUBLE_EQ(r.cpu_durations_ms(1)[1], 0.0);
 
     // Reserving again starts over.
     ASSERT_TRUE(r.reserve(1, 1));
