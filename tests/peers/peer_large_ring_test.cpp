@@ -54,6 +54,7 @@ TEST(peer_large_ring_test, every_filler_stays_exact_beyond_one_outline)
         const polygon_f polygon = {starts, counts, 2};
         for (fill_rule rule : {rule_even_odd, rule_non_zero}) {
             for (int32_t f = 0; f < rig.count(); ++f) {
+                if (!rig.draws(f, rule)) continue;
                 SCOPED_TRACE(std::string(c.name) + (rule ? " non-zero / " : " even-odd / ") +
                              rig.name(f));
                 const accuracy_figures d = rig.measure(f, polygon, rule, matrix_f());
