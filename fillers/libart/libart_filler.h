@@ -4,25 +4,25 @@
 // Per fill, all measured: the stored vector path goes through the matrix
 // (art_vpath_affine_transform, double) and becomes a sorted vector path
 // (art_svp_from_vpath); one sweep of libart's intersector cuts it where it
-// crosses itself and a rewinding writer keeps only the edges between inside
-// and outside under the rule (art_svp_intersector into
-// art_svp_writer_rewind_new, as libart's own svp operations do).
-// art_svp_render_aa then hands over, row by row over the outline's box
-// within the image, coverage steps that this filler blends into the BGRA
-// pixels itself: libart's own RGB renderers write 3-byte pixels, so they
-// would need a scratch image and a second pass. Every svp is freed before
-// fill returns.
+// crosses itself while a rewinding writer keeps only the edges between
+// inside and outside under the rule (art_svp_intersector into
+// art_svp_writer_rewind_new). art_svp_render_aa then hands over, row by row
+// over the outline's box within the image, coverage steps that this filler
+// blends into the BGRA pixels itself: libart's own RGB renderers write
+// 3-byte pixels, so they would need a scratch image and a second pass. Every
+// svp is freed before fill returns.
 //
 // Not the older pair art_svp_uncross and art_svp_rewind_uncrossed: given
 // two squares side by side over the same rows, the rewind drops the second
 // square's left edge and fills from it to the image's right side.
 //
-// Because the rule is applied to the uncrossed outline before rendering,
-// a pixel that two crossing edges share is covered by the area that is
-// inside under the rule, not by its summed winding.
+// Because the rule is applied to the uncrossed outline before rendering, a
+// pixel that two crossing edges share is covered by the area inside under
+// the rule, not by its summed winding. On polygon 3 (102138 vertices, many
+// crossings) the intersector prints "attempt to put segment in horiz list
+// twice" on standard error, and runs of some rows come out wrong.
 //
-// libart allocates with malloc and gives up (aborts) when that fails; fill
-// has no failure to report.
+// libart reports no failed allocation, so fill has none to report.
 //
 // Ownership: owns nothing; holds no state between fills. Units: pixels,
 // y down, pixel (x, y) the square [x, x + 1) x [y, y + 1); coverage steps in

@@ -97,6 +97,11 @@ const shape_case shape_cases[] = {
      rule_non_zero, matrix_f(), 30.25 * 20.75},
     {"square over the bottom-right corner", rectangle(600.5f, 450.25f, 700, 500),
      rule_non_zero, matrix_f(), 39.5 * 29.75},
+    // The edge from (21, -10) to (20, -30) ends above the image; carried on
+    // down it would meet the first row left of the square.
+    {"edge wholly above the image",
+     {{{40, 40}, {40, -10}, {21, -10}, {20, -30}, {60, -30}, {60, 40}}}, rule_non_zero,
+     matrix_f(), 20 * 40},
     {"square wholly left and above", rectangle(-100, -100, -50, -50), rule_non_zero,
      matrix_f(), 0},
     {"square wholly right and below", rectangle(700, 500, 800, 600), rule_even_odd,
