@@ -38,6 +38,8 @@ inline uint8_t mix(uint8_t color, uint8_t dst, unsigned c)
 
 // Pixels [x, end) of row at the coverage running / 65536: libart starts each
 // row at half a step (0x8000), so the shift rounds to the nearest level.
+// Where libart's outline is inconsistent (polygon 3) the sum leaves 0..255;
+// it is clamped there, where libart's own renderers wrap it around.
 void blend_run(uint8_t* row, int x, int end, int running, const run_target& t)
 {
     int c = running >> 16;
