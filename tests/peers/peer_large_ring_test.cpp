@@ -1,7 +1,8 @@
 // Rings with more points than one FreeType outline can hold, which the
 // FreeType filler draws band by band: every filler against the exact
-// coverage, under both rules, with the ring's first point in the middle of a
-// band, a second contour beside it, and parts above and below the image.
+// coverage, under each rule it draws, with the ring's first point in the
+// middle of a band, a second contour beside it, and parts above and below
+// the image.
 #include <cmath>
 #include <vector>
 
