@@ -27,5 +27,5 @@ filler_kit* create_stb_kit(const bgra_image& image)
 // Non-zero only: see stb_filler.
 const filler_descriptor stb_filler_descriptor = {
     "stb", "stb_truetype filler",
-    "stb_truetype 1.26 stbtt_Rasterize (float vertices) into an 8-bit coverage bitmap, blended into the pixels",
+    "stb_truetype 1.26 stbtt_Rasterize, float vertices, non-zero only, into an 8-bit coverage bitmap blended into the pixels",
     rule_bit(rule_non_zero), create_stb_kit};
