@@ -14,6 +14,12 @@
 #if AGG_PERF_HAVE_FREETYPE
 #include "fillers/freetype/freetype_filler_kit.h"
 #endif
+#if AGG_PERF_HAVE_LIBART
+#include "fillers/libart/libart_filler_kit.h"
+#endif
+#if AGG_PERF_HAVE_STB
+#include "fillers/stb/stb_filler_kit.h"
+#endif
 
 namespace
 {
@@ -29,6 +35,12 @@ const filler_descriptor* const table[] = {
 #endif
 #if AGG_PERF_HAVE_FREETYPE
     &freetype_filler_descriptor,
+#endif
+#if AGG_PERF_HAVE_LIBART
+    &libart_filler_descriptor,
+#endif
+#if AGG_PERF_HAVE_STB
+    &stb_filler_descriptor,
 #endif
     &exact_filler_descriptor,
 };

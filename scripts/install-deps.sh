@@ -24,6 +24,8 @@ pkg-config
 libagg-dev
 libx11-dev
 libfreetype-dev
+libart-2.0-dev
+libstb-dev
 libcairo2-dev
 qtbase5-dev
 libgtest-dev

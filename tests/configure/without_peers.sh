@@ -1,21 +1,21 @@
 #!/bin/sh
 # Configures and builds the window and the report in a tree of their own
-# with every peer filler left out, as on a machine without Cairo, Qt or
-# FreeType, and checks that the report knows only the fillers without a
-# library of their own (AGG as it is and clipped, and the exact reference)
-# and runs.
+# with every peer filler left out, as on a machine without Cairo, Qt,
+# FreeType, libart or stb_truetype, and checks that the report knows only
+# the fillers without a library of their own (AGG as it is and clipped, and
+# the exact reference) and runs.
 # usage: without_peers.sh SOURCE_DIR WORK_DIR
 set -eu
 src=$1
 work=$2
 cmake -S "$src" -B "$work" -DCMAKE_BUILD_TYPE=Release \
-    -DAGG_PERF_SKIP_FILLERS="cairo;qt;freetype" \
+    -DAGG_PERF_SKIP_FILLERS="cairo;qt;freetype;libart;stb" \
     -DAGG_PERF_BUILD_TESTS=OFF -DAGG_PERF_BUILD_BENCH=OFF >"$work.configure.log" 2>&1 ||
     { cat "$work.configure.log"; exit 1; }
 grep -q "Fillers built: agg, agg-clip, exact$" "$work.configure.log" ||
     { echo "configure did not say which fillers were found:"; cat "$work.configure.log"; exit 1; }
 cmake --build "$work" --target agg_perf_test agg_perf_report -- --no-print-directory >/dev/null
-for lib in cairo Qt5 freetype; do
+for lib in cairo Qt5 freetype libart; do
     if ldd "$work/agg_perf_report" "$work/agg_perf_test" | grep -q "$lib"; then
         echo "a program links $lib"; exit 1
     fi

@@ -21,8 +21,12 @@ namespace
 // AGG, Qt and FreeType apply the rule to the winding summed over a pixel, so
 // where the band crosses itself inside a pixel they are off by up to three
 // quarters of the scale, and on polygon 2's dense crossings they cover a
-// few per cent more than the exact area; Cairo stays within 13 levels; the
-// exact filler's own image is off only by its rounding to 8 bits.
+// few per cent more than the exact area; so does stb_truetype, which draws
+// non-zero only (it has no rows for the even-odd tests). Cairo stays within
+// 13 levels. libart misses pixels that hold a vertex by up to 43 levels;
+// on polygon 3, where its intersector warns "attempt to put segment in horiz
+// list twice", hundreds of pixels are off by up to 205. The exact filler's
+// own image is off only by its rounding to 8 bits.
 struct measured
 {
     const char* key;
@@ -62,6 +66,15 @@ const measured table[] = {
     {"freetype", "QT Polygon 2 n/z fill", 1.9314, 2.8777, 66.9, 33},
     {"freetype", "QT Polygon 3 e/o fill", 0.0235, 0.2179, 193.8, 89},
     {"freetype", "QT Polygon 3 n/z fill", 0.0143, 0.1256, 96.0, 46},
+    {"libart", "QT Polygon 1 e/o fill", -0.0285, 0.6702, 42.3, 86},
+    {"libart", "QT Polygon 1 n/z fill", -0.0166, 0.5078, 28.6, 64},
+    {"libart", "QT Polygon 2 e/o fill", -0.0317, 0.5565, 6.2, 0},
+    {"libart", "QT Polygon 2 n/z fill", -0.0178, 0.4919, 3.0, 0},
+    {"libart", "QT Polygon 3 e/o fill", 0.3134, 2.1819, 255.0, 955},
+    {"libart", "QT Polygon 3 n/z fill", -0.1046, 0.5422, 232.0, 468},
+    {"stb", "QT Polygon 1 n/z fill", 0.0483, 0.1862, 71.0, 29},
+    {"stb", "QT Polygon 2 n/z fill", 1.9231, 2.6900, 66.9, 33},
+    {"stb", "QT Polygon 3 n/z fill", 0.0100, 0.0619, 96.0, 45},
     {"exact", "QT Polygon 1 e/o fill", -0.0006, 0.1009, 0.5, 0},
     {"exact", "QT Polygon 1 n/z fill", -0.0004, 0.0841, 0.5, 0},
     {"exact", "QT Polygon 2 e/o fill", -0.0019, 0.2396, 0.5, 0},
@@ -83,6 +96,8 @@ TEST(peer_data_set_test, every_filler_within_its_measured_errors_against_exact)
     ASSERT_FALSE(runs.empty());
     for (const first_run_accuracy& r : runs) {
         SCOPED_TRACE(r.key + " / " + r.test);
+        // A rule the filler lacks draws nothing (peer_shape_test checks).
+        if (!r.drawn) continue;
         const measured* m = find(r.key, r.test);
         ASSERT_NE(m, nullptr) << "no measured bounds: run peer_compare and add its rows";
         const accuracy_figures& f = r.figures;

@@ -1,7 +1,8 @@
 // Rings with more points than one FreeType outline can hold, which the
 // FreeType filler draws band by band: every filler against the exact
-// coverage, under both rules, with the ring's first point in the middle of a
-// band, a second contour beside it, and parts above and below the image.
+// coverage, under each rule it draws, with the ring's first point in the
+// middle of a band, a second contour beside it, and parts above and below
+// the image.
 #include <cmath>
 #include <vector>
 
@@ -54,6 +55,7 @@ TEST(peer_large_ring_test, every_filler_stays_exact_beyond_one_outline)
         const polygon_f polygon = {starts, counts, 2};
         for (fill_rule rule : {rule_even_odd, rule_non_zero}) {
             for (int32_t f = 0; f < rig.count(); ++f) {
+                if (!rig.draws(f, rule)) continue;
                 SCOPED_TRACE(std::string(c.name) + (rule ? " non-zero / " : " even-odd / ") +
                              rig.name(f));
                 const accuracy_figures d = rig.measure(f, polygon, rule, matrix_f());

@@ -119,9 +119,12 @@ std::vector<first_run_accuracy> first_run_accuracies()
         image.clear();
         suite->run_step(lineup->target());
         const int32_t t = suite->current % suite->test_count;
-        out.push_back({lineup->descriptor(suite->current / suite->test_count).key,
-                       suite->slot_test_name(suite->current),
-                       measure_frame(pixels, exact.coverage(t, false))});
+        const filler_descriptor& d = lineup->descriptor(suite->current / suite->test_count);
+        const test_case& tc = *suite->tests[t];
+        const bool drawn =
+            tc.shape_count > 0 && (d.rules & rule_bit(rule_named_by(tc.rules[0]))) != 0;
+        out.push_back({d.key, suite->slot_test_name(suite->current),
+                       measure_frame(pixels, exact.coverage(t, false)), drawn});
     }
     delete suite;
     delete lineup;

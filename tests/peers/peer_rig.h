@@ -14,6 +14,12 @@
 #include "guarded_bgra_image.h"
 #include "harness/geometry.h"
 
+// The rule a rule byte names: 1 non-zero, any other value even-odd.
+inline fill_rule rule_named_by(fill_rule rule)
+{
+    return rule == rule_non_zero ? rule_non_zero : rule_even_odd;
+}
+
 // Every filler of the filler table over one guarded image, in table order
 // (AGG first).
 class peer_rig
@@ -26,6 +32,12 @@ public:
     int32_t count() const { return filler_count; }
     const char* name(int32_t i) const { return names[i]; }
     const char* key(int32_t i) const { return lineup->descriptor(i).key; }
+    // Whether filler i draws under rule byte rule (1 non-zero, any other
+    // even-odd), as its descriptor says.
+    bool draws(int32_t i, fill_rule rule) const
+    {
+        return (lineup->descriptor(i).rules & rule_bit(rule_named_by(rule))) != 0;
+    }
 
     // Clears the image, builds the shape for every filler, fills it once with
     // filler i and flushes; returns the coverage.
@@ -55,6 +67,7 @@ struct first_run_accuracy
     std::string key;  // the filler's key in the table
     std::string test;
     accuracy_figures figures;
+    bool drawn; // the filler draws the test's rule (else it drew nothing)
 };
 
 // Builds the six polygon tests for every filler through the real suite

@@ -97,6 +97,11 @@ const shape_case shape_cases[] = {
      rule_non_zero, matrix_f(), 30.25 * 20.75},
     {"square over the bottom-right corner", rectangle(600.5f, 450.25f, 700, 500),
      rule_non_zero, matrix_f(), 39.5 * 29.75},
+    // The edge from (21, -10) to (20, -30) ends above the image; carried on
+    // down it would meet the first row left of the square.
+    {"edge wholly above the image",
+     {{{40, 40}, {40, -10}, {21, -10}, {20, -30}, {60, -30}, {60, 40}}}, rule_non_zero,
+     matrix_f(), 20 * 40},
     {"square wholly left and above", rectangle(-100, -100, -50, -50), rule_non_zero,
      matrix_f(), 0},
     {"square wholly right and below", rectangle(700, 500, 800, 600), rule_even_odd,
@@ -108,7 +113,9 @@ const shape_case shape_cases[] = {
 // Largest error each filler measured on the pentagrams (peer filler tests,
 // 2026-12-15): the pixels where the outline crosses itself, and the tips.
 // Fillers that apply the rule to a pixel's summed winding miss a crossing
-// pixel by up to 69 levels; Cairo by 16; the exact filler only rounds.
+// pixel by up to 69 levels (stb_truetype, summing with a clamp, by 44);
+// Cairo by 16; libart misses the pixels that hold a tip or a notch by up to
+// 43; the exact filler only rounds.
 struct crossing_bound
 {
     const char* key;
@@ -118,7 +125,8 @@ struct crossing_bound
 
 const crossing_bound crossing_bounds[] = {
     {"agg", 68.9, 4},      {"agg-clip", 68.9, 4}, {"cairo", 16.1, 1},
-    {"qt", 68.9, 4},       {"freetype", 68.9, 4}, {"exact", 0.5, 0},
+    {"qt", 68.9, 4},       {"freetype", 68.9, 4}, {"libart", 42.9, 7},
+    {"stb", 43.9, 4},      {"exact", 0.5, 0},
 };
 
 const crossing_bound* find_bound(const char* key)
@@ -140,6 +148,7 @@ TEST_F(peer_shape_test, every_filler_covers_the_exact_area_pixel_by_pixel)
     for (const shape_case& c : shape_cases) {
         const polygon_record record(c.contours);
         for (int32_t f = 0; f < rig.count(); ++f) {
+            if (!rig.draws(f, c.rule)) continue;
             SCOPED_TRACE(std::string(c.name) + " / " + rig.name(f));
             const accuracy_figures a = rig.measure(f, record.polygon, c.rule, c.matrix);
             // Exact-area coverage rounded to 1/255 per edge pixel stays well
@@ -185,10 +194,31 @@ TEST_F(peer_shape_test, a_fill_leaves_nothing_behind_for_the_next)
     const matrix_f singular = make_matrix(0, 0, 0, 0, 0, 0);
     for (int32_t f = 0; f < rig.count(); ++f) {
         SCOPED_TRACE(rig.name(f));
-        const std::vector<uint8_t> first = rig.draw(f, square.polygon, rule_even_odd, matrix_f());
-        rig.draw(f, big.polygon, rule_non_zero, make_matrix(1, 0, 0, 1, 3, 3));
-        rig.draw(f, square.polygon, rule_non_zero, singular);
-        EXPECT_EQ(rig.draw(f, square.polygon, rule_even_odd, matrix_f()), first);
+        // Each rule the filler draws, the other where it has only one.
+        const fill_rule first_rule = rig.draws(f, rule_even_odd) ? rule_even_odd : rule_non_zero;
+        const fill_rule then_rule = rig.draws(f, rule_non_zero) ? rule_non_zero : rule_even_odd;
+        const std::vector<uint8_t> first = rig.draw(f, square.polygon, first_rule, matrix_f());
+        EXPECT_FALSE(rig.image.blank());
+        rig.draw(f, big.polygon, then_rule, make_matrix(1, 0, 0, 1, 3, 3));
+        rig.draw(f, square.polygon, then_rule, singular);
+        EXPECT_EQ(rig.draw(f, square.polygon, first_rule, matrix_f()), first);
+    }
+}
+
+// Asked for a rule its descriptor leaves out, a filler draws nothing rather
+// than fill by the other rule.
+TEST_F(peer_shape_test, a_rule_the_filler_lacks_draws_nothing)
+{
+    ASSERT_TRUE(rig.ready());
+    const polygon_record star(pentagram(120, 100, 80));
+    for (int32_t f = 0; f < rig.count(); ++f) {
+        for (fill_rule rule : {fill_rule(rule_even_odd), fill_rule(rule_non_zero), fill_rule(7)}) {
+            if (rig.draws(f, rule)) continue;
+            SCOPED_TRACE(std::string(rig.name(f)) + " / rule byte " + std::to_string(rule));
+            rig.draw(f, star.polygon, rule, matrix_f());
+            EXPECT_TRUE(rig.image.blank());
+            EXPECT_EQ(rig.image.changed_guard(), -1);
+        }
     }
 }
 

@@ -1,0 +1,25 @@
+// libart_solid_paint: the libart filler's paint handle, an opaque colour
+// already split into the bytes the run blender writes.
+//
+// Made by libart_shape_builder::create_paint, owned by the test_case that
+// holds it. The alpha byte of the harness colour is ignored: every paint is
+// drawn opaque.
+#ifndef FILLERS_LIBART_LIBART_SOLID_PAINT_H
+#define FILLERS_LIBART_LIBART_SOLID_PAINT_H
+
+#include <cstdint>
+
+#include "harness/interfaces.h"
+
+class libart_solid_paint final : public paint_handle
+{
+public:
+    explicit libart_solid_paint(argb_color color)
+        : red(uint8_t(color >> 16)), green(uint8_t(color >> 8)),
+          blue(uint8_t(color)), pixel(color | 0xff000000u) {}
+
+    uint8_t red, green, blue;
+    uint32_t pixel; // opaque ARGB word: B, G, R, A in memory on little-endian
+};
+
+#endif

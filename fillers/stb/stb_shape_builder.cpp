@@ -1,0 +1,45 @@
+#include "fillers/stb/stb_shape_builder.h"
+
+#include <new>
+
+#include "fillers/stb/stb_polygon_path.h"
+#include "fillers/stb/stb_solid_paint.h"
+
+path_handle* stb_shape_builder::create_path(const polygon_f& polygon)
+{
+    int64_t points = 0;
+    int32_t contours = 0;
+    for (int32_t c = 0; c < polygon.contour_count; ++c) {
+        if (polygon.vertex_counts[c] > 0) {
+            points += polygon.vertex_counts[c];
+            ++contours;
+        }
+    }
+    // stb_truetype counts vertices in an int.
+    if (points > INT32_MAX) return nullptr;
+
+    stb_polygon_path* path = new (std::nothrow) stb_polygon_path;
+    if (!path) return nullptr;
+    path->points = new (std::nothrow) point_f[points > 0 ? points : 1];
+    path->counts = new (std::nothrow) int32_t[contours > 0 ? contours : 1];
+    if (!path->points || !path->counts || !owner->reserve(int32_t(points))) {
+        delete path;
+        return nullptr;
+    }
+
+    int32_t at = 0;
+    for (int32_t c = 0; c < polygon.contour_count; ++c) {
+        const point_f* p = polygon.contours[c];
+        const int32_t n = polygon.vertex_counts[c];
+        if (n <= 0) continue;
+        for (int32_t j = 0; j < n; ++j) path->points[at++] = p[j];
+        path->counts[path->contour_count++] = n;
+    }
+    path->point_count = at;
+    return path;
+}
+
+paint_handle* stb_shape_builder::create_paint(argb_color color)
+{
+    return new (std::nothrow) stb_solid_paint(color);
+}
