@@ -51,6 +51,9 @@ struct filler_descriptor
     const char* description; // one line: library and method
     uint32_t rules;          // rule_bit of every rule the filler draws
     filler_factory create;
+    // Its library may crash, hang or draw wrongly on large inputs: a run
+    // first tries each test once in a child process.
+    bool probe_first = false;
 };
 
 // A kit of three separately made objects, for factories to fill in order

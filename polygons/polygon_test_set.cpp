@@ -46,6 +46,11 @@ void release_unowned(test_case** tests, char** names)
 
 } // namespace
 
+fill_rule polygon_test_rule(int32_t test)
+{
+    return test >= 0 && test < polygon_test_count ? definitions[test].rule : fill_rule(rule_even_odd);
+}
+
 benchmark_suite* build_polygon_suite(shape_builder& builder, filler** fillers,
                                      char** filler_names, int32_t filler_count,
                                      bool* fillers_taken)

@@ -23,6 +23,10 @@ constexpr float polygon_suite_scale = 2.0f;
 // Runs per slot: polygon_test_iteration_limit + 1.
 constexpr int32_t polygon_test_iteration_limit = 200;
 
+// The fill rule of test index test (0 to polygon_test_count - 1): even-odd
+// for even indexes, non-zero for odd ones; even-odd for any other index.
+fill_rule polygon_test_rule(int32_t test);
+
 // Builds the six tests through builder (used only during the call), then a
 // suite that owns them, their heap-copied names, and the filler arrays,
 // with the animation and schedule parameters of the test set. The caller

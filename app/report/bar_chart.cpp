@@ -202,8 +202,13 @@ void draw_bar_chart(agg::rendering_buffer& image, const bar_chart_data& data)
         const double x0 = plot_left + t * group + group * 0.1;
         for (int32_t f = 0; f < data.filler_count; ++f) {
             const double v = data.medians_ms[f * data.test_count + t];
-            if (!(v > 0)) continue;
             const double left = x0 + f * bar + 1, right = x0 + (f + 1) * bar - 1;
+            if (std::isnan(v)) {
+                // No value: the filler cannot draw this test, or failed it.
+                paint.label("n/a", (left + right) / 2, plot_bottom - 4, 7, 0.5, ink);
+                continue;
+            }
+            if (!(v > 0)) continue;
             const double top = y_of(v);
             paint.rectangle(left, top, right, plot_bottom, bar_chart_color(f));
             format_value(value, sizeof value, v);

@@ -129,6 +129,22 @@ double cv(const run_statistics& s)
 
 void write_result(FILE* out, const benchmark_result& r, int32_t family)
 {
+    if (r.note) {
+        // Left out of this test: one entry that says why, as Google
+        // Benchmark writes a benchmark that reported an error.
+        write_head(out, r.name, "", family);
+        std::fputs("      \"run_type\": \"iteration\",\n"
+                   "      \"repetitions\": 1,\n"
+                   "      \"repetition_index\": 0,\n"
+                   "      \"threads\": 1,\n"
+                   "      \"error_occurred\": true,\n"
+                   "      \"error_message\": ",
+                   out);
+        write_json_string(out, r.note);
+        std::fputs(",\n", out);
+        write_times(out, 0, 0.0, 0.0);
+        return;
+    }
     const run_statistics& w = r.wall;
     const run_statistics& c = r.cpu;
     for (int32_t i = 0; i < r.round_count; ++i) {

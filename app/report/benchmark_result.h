@@ -40,6 +40,9 @@ struct benchmark_result
     // Errors against the exact reference (first round's first and last
     // frame); not measured with --no-accuracy.
     accuracy_figures accuracy;
+    // Why the filler was left out of this test ("n/a: ...", "failed: ...");
+    // null when it ran. The figures above mean nothing then.
+    const char* note = nullptr;
 };
 
 struct result_layout

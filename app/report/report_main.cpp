@@ -7,6 +7,7 @@
 // optionally writes JSON, PNGs and a bar chart. Links no windowing library,
 // so it runs with no display at all.
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -19,6 +20,7 @@
 #include "app/multi_benchmark_wiring.h"
 #include "app/report/accuracy_pass.h"
 #include "app/report/atomic_output_file.h"
+#include "app/report/filler_status.h"
 #include "app/report/bar_chart.h"
 #include "app/report/benchmark_json.h"
 #include "app/report/host_context.h"
@@ -112,8 +114,9 @@ bool write_chart(atomic_output_file& file, const result_layout& layout,
     bool ok = medians && pixels;
     if (ok) {
         for (int32_t k = 0; k < keys; ++k)
-            medians[k] = accuracy ? results[k].accuracy.mean_abs_error
-                                  : results[k].stats.median;
+            medians[k] = results[k].note ? NAN
+                         : accuracy ? results[k].accuracy.mean_abs_error
+                                    : results[k].stats.median;
         agg::rendering_buffer image(pixels, bar_chart_width, bar_chart_height,
                                     bar_chart_width * bytes_per_pixel);
         bar_chart_data data = {layout.test_names, layout.test_count,
@@ -179,6 +182,23 @@ struct report_round
     {
         return lineup ? &lineup->target() : static_cast<render_target*>(target);
     }
+
+    // Before a step: the slot it will run (the next one once the current
+    // slot has all its runs), and whether its filler sits that test out.
+    void leave_out_if_needed(const report_options& options, const key_status* status)
+    {
+        if (!lineup) return; // AGG alone draws every test
+        int32_t slot = suite->current;
+        if (slot < 0 || suite->slot_run_count(slot) > suite->iteration_limit) ++slot;
+        if (slot >= suite->slot_count()) return;
+        const int32_t f = slot / suite->test_count, t = slot % suite->test_count;
+        int32_t key_filler = 0;
+        while (key_filler < options.filler_count &&
+               options.fillers[key_filler] != &lineup->descriptor(f))
+            ++key_filler;
+        const key_status& s = status[key_filler * suite->test_count + t];
+        lineup->set_skipped(f, s.state != key_state::ok);
+    }
 };
 
 // Everything the report keeps across rounds.
@@ -191,12 +211,14 @@ struct report_run
     benchmark_result* results = nullptr;
     exact_frames exact;                   // empty with --no-accuracy
     accuracy_figures* accuracy = nullptr; // per key, with the accuracy pass
+    key_status* status = nullptr;         // per key
     unsigned char* scratch_pixels = nullptr;
     agg::rendering_buffer scratch;        // error and exact images for --png
 
     ~report_run()
     {
         delete[] scratch_pixels;
+        delete[] status;
         delete[] accuracy;
         delete[] results;
         delete[] pixels;
@@ -218,6 +240,8 @@ int look_at_frame(report_run& run, const report_options& options,
         return 0;
     const int32_t test = slot % suite.test_count;
     const char* key = options.fillers[slot / suite.test_count]->key;
+    if (run.status[slot].state != key_state::ok)
+        return 0; // left out: nothing was drawn
     const double* exact = run.exact.coverage(test, !first);
     if (exact)
         merge_worse(run.accuracy[slot], measure_frame(run.image, exact));
@@ -287,6 +311,29 @@ int main(int argc, char** argv)
     run.image.attach(run.pixels, image_width, image_height,
                      image_width * bytes_per_pixel);
 
+    // The exact frames are computed and the fillers' tests decided before
+    // anything is timed; comparing a frame with the exact one happens
+    // between runs.
+    const int32_t keys = options.filler_count * polygon_test_count;
+    run.status = new (std::nothrow) key_status[size_t(keys)];
+    if (!run.status)
+        return fail_memory();
+    if (options.accuracy) {
+        run.accuracy = new (std::nothrow) accuracy_figures[size_t(keys)];
+        if (!run.accuracy ||
+            !run.exact.compute(options.iteration_limit, image_width, image_height))
+            return fail_memory();
+    }
+    if (options.accuracy && options.png_dir) {
+        run.scratch_pixels = new (std::nothrow)
+            unsigned char[image_width * image_height * bytes_per_pixel];
+        if (!run.scratch_pixels)
+            return fail_memory();
+        run.scratch.attach(run.scratch_pixels, image_width, image_height,
+                           image_width * bytes_per_pixel);
+    }
+    decide_filler_status(options, options.accuracy ? &run.exact : nullptr, run.status);
+
     progress_bar progress(stderr, !options.quiet && isatty(STDERR_FILENO));
     const int32_t runs_per_slot = options.iteration_limit + 1;
     int64_t total_runs = 0, runs_done = 0;
@@ -305,27 +352,12 @@ int main(int argc, char** argv)
                                     options.rounds, runs_per_slot))
                 return fail_memory();
             total_runs = int64_t(slots) * runs_per_slot * options.rounds;
-            // The exact frames are computed before anything is timed;
-            // comparing a frame with them happens between runs.
-            if (options.accuracy) {
-                run.accuracy = new (std::nothrow) accuracy_figures[size_t(slots)];
-                if (!run.accuracy ||
-                    !run.exact.compute(options.iteration_limit, image_width, image_height))
-                    return fail_memory();
-            }
-            if (options.accuracy && options.png_dir) {
-                run.scratch_pixels = new (std::nothrow)
-                    unsigned char[image_width * image_height * bytes_per_pixel];
-                if (!run.scratch_pixels)
-                    return fail_memory();
-                run.scratch.attach(run.scratch_pixels, image_width, image_height,
-                                   image_width * bytes_per_pixel);
-            }
         }
         run.recorder.clear();
         suite.observer = &run.recorder;
 
         while (!suite.finished()) {
+            round.leave_out_if_needed(options, run.status);
             const int64_t runs_before = run.recorder.total_runs();
             run_benchmark_step(run.image, round.suite, round.suite_target());
             const int32_t s = run.recorder.last_slot();
@@ -346,19 +378,22 @@ int main(int argc, char** argv)
     }
     progress.finish();
 
-    const int32_t keys = run.rounds.key_count();
     run.results = new (std::nothrow) benchmark_result[size_t(keys)];
     if (!run.results)
         return fail_memory();
     run.rounds.summarize(run.results, options.clock == report_clock::cpu);
-    for (int32_t k = 0; run.accuracy && k < keys; ++k)
-        run.results[k].accuracy = run.accuracy[k];
+    for (int32_t k = 0; k < keys; ++k) {
+        if (run.accuracy)
+            run.results[k].accuracy = run.accuracy[k];
+        if (run.status[k].state != key_state::ok)
+            run.results[k].note = run.status[k].reason;
+    }
     const result_layout layout = run.rounds.layout();
     const int32_t reference = reference_filler_index(options);
 
     if (!options.quiet) {
         print_overlay_lines(stdout, layout, run.rounds.overlay_elapsed_us(),
-                            run.rounds.overlay_run_counts());
+                            run.rounds.overlay_run_counts(), run.results);
         std::fputc('\n', stdout);
         if (options.clock == report_clock::cpu)
             std::fputs("times below are thread CPU time\n", stdout);

@@ -30,10 +30,17 @@ void trim_and_print(FILE* out, char* line)
     std::fprintf(out, "%s\n", line);
 }
 
+// "n/a" or "failed": the first word of a result's note.
+const char* note_word(const char* note)
+{
+    return std::strncmp(note, "n/a", 3) == 0 ? "n/a" : "failed";
+}
+
 } // namespace
 
 void print_overlay_lines(FILE* out, const result_layout& layout,
-                         const int32_t* elapsed_us, const int32_t* run_counts)
+                         const int32_t* elapsed_us, const int32_t* run_counts,
+                         const benchmark_result* results)
 {
     const int32_t n = layout.filler_count * layout.test_count;
     for (int32_t k = 0; k < n; ++k) {
@@ -41,7 +48,11 @@ void print_overlay_lines(FILE* out, const result_layout& layout,
         line[0] = '\0';
         const char* filler_name = layout.filler_names[k / layout.test_count];
         const char* test_name = layout.test_names[k % layout.test_count];
-        if (filler_name && test_name)
+        const char* note = results ? results[k].note : nullptr;
+        if (filler_name && test_name && note)
+            std::snprintf(line, sizeof line, "%s: %s %s", filler_name, test_name,
+                          note_word(note));
+        else if (filler_name && test_name)
             format_overlay_line(line, sizeof line, filler_name, test_name,
                                 overlay_average_ms(elapsed_us[k], run_counts[k]));
         std::fprintf(out, "%s\n", line);
@@ -60,6 +71,10 @@ void print_statistics_table(FILE* out, const benchmark_result* results,
                  "runs", "mean ms", "median ms", "min ms", "max ms", "stddev ms");
     for (int32_t i = 0; i < count; ++i) {
         const run_statistics& s = results[i].stats;
+        if (results[i].note) {
+            std::fprintf(out, "%-*s %s\n", width, results[i].name, results[i].note);
+            continue;
+        }
         std::fprintf(out, "%-*s %6d %11.6f %11.6f %11.6f %11.6f %11.6f\n", width,
                      results[i].name, int(s.count), s.mean, s.median, s.min,
                      s.max, s.stddev);
@@ -81,10 +96,13 @@ void print_comparison_table(FILE* out, const result_layout& layout,
     std::fputc('\n', out);
     for (int32_t t = 0; t < tests; ++t) {
         std::fprintf(out, "%-*s", width, or_empty(layout.test_names[t]));
-        const double base = results[reference * tests + t].stats.median;
+        const benchmark_result& reference_result = results[reference * tests + t];
+        const double base = reference_result.note ? 0.0 : reference_result.stats.median;
         for (int32_t f = 0; f < fillers; ++f) {
             const double m = results[f * tests + t].stats.median;
-            if (base > 0)
+            if (const char* note = results[f * tests + t].note)
+                std::fprintf(out, "  %20s", note_word(note));
+            else if (base > 0)
                 std::fprintf(out, "  %10.4f ms x%5.2f", m, m / base);
             else
                 std::fprintf(out, "  %10.4f ms x    -", m);
@@ -121,8 +139,18 @@ void print_interval_table(FILE* out, const result_layout& layout,
         std::snprintf(line + at, sizeof line - at, "  %7s  %s", "ratio", "interval");
     trim_and_print(out, line);
     for (int32_t t = 0; t < tests; ++t) {
-        const median_interval& base = results[reference * tests + t].interval;
+        // A reference left out of a test gives no ratios there.
+        const median_interval base = results[reference * tests + t].note
+                                         ? median_interval()
+                                         : results[reference * tests + t].interval;
         for (int32_t f = 0; f < fillers; ++f) {
+            if (const char* note = results[f * tests + t].note) {
+                std::snprintf(line, sizeof line, "%-*s  %-*s %s", test_width,
+                              or_empty(layout.test_names[t]), filler_width,
+                              or_empty(layout.filler_names[f]), note);
+                trim_and_print(out, line);
+                continue;
+            }
             const median_interval& m = results[f * tests + t].interval;
             bool noisy = interval_is_noisy(m.median, m.low, m.high);
             at = std::snprintf(line, sizeof line, "%-*s  %-*s %10.4f  %10.4f .. %-10.4f",
@@ -159,6 +187,10 @@ void print_accuracy_table(FILE* out, const benchmark_result* results, int32_t co
                  "mean err", "max err", "pixels > 16");
     for (int32_t i = 0; i < count; ++i) {
         const accuracy_figures& a = results[i].accuracy;
+        if (results[i].note) {
+            std::fprintf(out, "%-*s %s\n", width, results[i].name, results[i].note);
+            continue;
+        }
         if (!a.measured) {
             std::fprintf(out, "%-*s %10s %9s %9s %12s\n", width, results[i].name, "-",
                          "-", "-", "-");

@@ -15,9 +15,11 @@
 // One line per key, exactly as the window's overlay draws it ("<filler>:
 // <test> <average> ms"), from the suite's microsecond sums and run counts
 // per key. A key whose line the overlay would leave blank prints an empty
-// line.
+// line; a key whose result has a note (results, when given) ends in "n/a"
+// or "failed" instead of a time.
 void print_overlay_lines(FILE* out, const result_layout& layout,
-                         const int32_t* elapsed_us, const int32_t* run_counts);
+                         const int32_t* elapsed_us, const int32_t* run_counts,
+                         const benchmark_result* results = nullptr);
 
 // A header and one row per result: name, runs, then mean, median, min, max
 // and standard deviation of one run in milliseconds.

@@ -26,4 +26,4 @@ filler_kit* create_libart_kit(const bgra_image& image)
 const filler_descriptor libart_filler_descriptor = {
     "libart", "libart filler",
     "libart_lgpl 2.3 sorted vector paths, uncrossed and rewound by the rule in one sweep, art_svp_render_aa runs blended into the pixels",
-    every_rule, create_libart_kit};
+    every_rule, create_libart_kit, true};

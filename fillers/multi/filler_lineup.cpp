@@ -13,6 +13,7 @@ struct filler_lineup_part
     const filler_descriptor* descriptor = nullptr;
     filler_kit* kit = nullptr;
     filler* adapter = nullptr; // owns the real filler until handed over
+    multi_filler* adapter_view = nullptr; // the same adapter, never owned
 
     ~filler_lineup_part()
     {
@@ -43,7 +44,8 @@ filler_lineup* filler_lineup::create(const bgra_image& image,
         p.kit = p.descriptor->create(image);
         filler* real = p.kit ? p.kit->take_filler() : nullptr;
         if (real) {
-            p.adapter = new (std::nothrow) multi_filler(real, i);
+            p.adapter_view = new (std::nothrow) multi_filler(real, i);
+            p.adapter = p.adapter_view;
             if (!p.adapter) delete real;
         }
         if (!p.adapter) {
@@ -76,6 +78,11 @@ render_target& filler_lineup::target() { return *composite_target; }
 const filler_descriptor& filler_lineup::descriptor(int32_t i) const
 {
     return *parts[i].descriptor;
+}
+
+void filler_lineup::set_skipped(int32_t i, bool skip)
+{
+    parts[i].adapter_view->set_skipped(skip);
 }
 
 bool filler_lineup::take_fillers(filler**& fillers, char**& names)

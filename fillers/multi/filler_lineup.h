@@ -42,6 +42,10 @@ public:
     int32_t count() const { return part_count; }
     const filler_descriptor& descriptor(int32_t i) const;
 
+    // Whether filler i's adapter calls its filler; works after the adapters
+    // were handed over, as long as their owner keeps them.
+    void set_skipped(int32_t i, bool skip);
+
     // Moves out new arrays of the adapters and of heap-copied display names
     // (new[]), in the order of the descriptors; the caller owns them. False,
     // with nothing moved, when memory runs out or they were already taken.

@@ -10,6 +10,7 @@ void multi_filler::fill(render_target& target, path_handle& path,
     multi_render_target& t = static_cast<multi_render_target&>(target);
     render_target& own = *t.parts[index];
     t.active = &own;
+    if (skipped) return;
     real->fill(own, *static_cast<multi_path&>(path).parts[index],
                *static_cast<multi_paint&>(paint).parts[index], rule, matrix);
 }

@@ -23,12 +23,17 @@ public:
 
     // target must be a multi_render_target, path a multi_path and paint a
     // multi_paint, each with a part at index.
+    // Unless skipped, which makes fill return without calling the real
+    // filler: how a run leaves out a filler that cannot draw a test.
     void fill(render_target& target, path_handle& path, paint_handle& paint,
               fill_rule rule, const matrix_f& matrix) override;
+
+    void set_skipped(bool skip) { skipped = skip; }
 
 private:
     filler* real;
     int32_t index;
+    bool skipped = false;
 };
 
 #endif

@@ -138,6 +138,38 @@ TEST(report_cli, no_accuracy_leaves_out_the_table_counters_and_images)
     rmdir(dir.c_str());
 }
 
+// A filler that draws only one rule sits out the other rule's tests, and
+// every table, the overlay lines and the JSON say so instead of a time.
+TEST(report_cli, a_rule_the_filler_lacks_shows_as_not_applicable)
+{
+    char tmpl[] = "/tmp/report_na_XXXXXX";
+    const std::string dir = mkdtemp(tmpl);
+    ASSERT_EQ(std::system((std::string(REPORT_PROGRAM) + " --list-fillers >" + dir +
+                           "/list").c_str()), 0);
+    if (read_file(dir + "/list").find("\nstb ") == std::string::npos) {
+        unlink((dir + "/list").c_str());
+        rmdir(dir.c_str());
+        GTEST_SKIP() << "built without the stb_truetype filler";
+    }
+    const std::string command = std::string(REPORT_PROGRAM) +
+                                " --fillers agg,stb --iterations 0 --json " + dir +
+                                "/r.json >" + dir + "/out";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string text = read_file(dir + "/out");
+    const std::string json = read_file(dir + "/r.json");
+    for (const char* line : {"stb_truetype filler: QT Polygon 1 e/o fill n/a\n",
+                             "stb_truetype filler/QT Polygon 3 e/o fill n/a: draws only non-zero\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    EXPECT_EQ(text.find("stb_truetype filler: QT Polygon 1 n/z fill n/a"), std::string::npos);
+    size_t errors = 0;
+    for (size_t at = 0; (at = json.find("\"error_occurred\": true", at)) != std::string::npos; ++at)
+        ++errors;
+    EXPECT_EQ(errors, 3u);
+    EXPECT_NE(json.find("\"error_message\": \"n/a: draws only non-zero\""), std::string::npos);
+    for (const char* f : {"/list", "/out", "/r.json"}) unlink((dir + f).c_str());
+    rmdir(dir.c_str());
+}
+
 struct terminal_case
 {
     const char* args;

@@ -1,0 +1,36 @@
+// filler_status: which tests each chosen filler can be timed on, decided
+// before anything is timed.
+//
+// A test is not applicable to a filler whose descriptor lacks the test's
+// fill rule: such a filler is never asked to draw with another rule. A test
+// has failed for a filler marked probe_first when one probe fill in a child
+// process crashed, took longer than probe_seconds, or drew an area more than
+// probe_area_tolerance_pct off the exact one. Either way the run leaves the
+// filler out of that test and every table says why.
+#ifndef APP_REPORT_FILLER_STATUS_H
+#define APP_REPORT_FILLER_STATUS_H
+
+#include <cstdint>
+
+#include "app/report/accuracy_pass.h"
+#include "app/report/report_options.h"
+
+constexpr int probe_seconds = 10;
+constexpr double probe_area_tolerance_pct = 5.0;
+
+enum class key_state { ok, not_applicable, failed };
+
+struct key_status
+{
+    key_state state = key_state::ok;
+    char reason[112] = ""; // "n/a: ..." or "failed: ..."; empty when ok
+};
+
+// One status per key (filler f of options.fillers, test t at f * tests + t,
+// tests = polygon_test_count). exact may be null (no accuracy pass): probes
+// then judge crashes and hangs only. A probe that cannot start (no pipe, no
+// process) leaves its test ok.
+void decide_filler_status(const report_options& options, const exact_frames* exact,
+                          key_status* out, int timeout_seconds = probe_seconds);
+
+#endif
