@@ -78,6 +78,11 @@ const filler_descriptor& filler_lineup::descriptor(int32_t i) const
     return *parts[i].descriptor;
 }
 
+const char* filler_lineup::fill_error(int32_t i)
+{
+    return parts[i].kit->fill_error();
+}
+
 bool filler_lineup::take_fillers(filler**& fillers, char**& names)
 {
     if (fillers_taken) return false;
