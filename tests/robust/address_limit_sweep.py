@@ -33,8 +33,9 @@ MIB = 1024  # limits are in KiB
 LOADER = "error while loading shared libraries"
 # The report's configurations: one per phase its limits land in. Without
 # the accuracy pass the fills start right after the tests are built; with it
-# the exact frames come first. Two peers without a crash of their own under
-# a refused malloc (see the note in the table's header) ride along.
+# the exact frames come first. FreeType rides along; Cairo and Qt are left
+# out because a refused malloc inside their fills can crash them (Cairo's
+# scan converter in longjmp, QtGui dereferencing the null).
 REPORT_RUNS = [
     ("agg, files", ["--no-accuracy", "--json", "{d}/r.json", "--png", "{d}/png",
                     "--chart", "{d}/chart.png"],
