@@ -3,6 +3,8 @@
 #include "agg_pixfmt_rgba.h"
 #include "agg_renderer_base.h"
 
+#include <new>
+
 #include "app/benchmark_step.h"
 #include "app/benchmark_wiring.h"
 #include "app/results_overlay.h"
@@ -23,10 +25,17 @@ void clear_white(agg::rendering_buffer& buffer)
 benchmark_app::benchmark_app()
     : agg::platform_support(agg::pix_format_bgra32, false)
 {
-    create_img(0, benchmark_image_width, benchmark_image_height);
+    try {
+        create_img(0, benchmark_image_width, benchmark_image_height);
+    } catch (const std::bad_alloc&) {
+        // new[] of the image's pixels in the platform's create_img. Image 0
+        // then has no pixel buffer: frames clear nothing and skip the copy.
+    }
     // The filler binds to image 0 here, once: the image must already have
-    // its final size. Without memory for the test set, suite stays null.
-    wire_benchmark(rbuf_img(0), target, suite);
+    // its final size. Without memory for the image or the test set, suite
+    // stays null.
+    if (rbuf_img(0).buf())
+        wire_benchmark(rbuf_img(0), target, suite);
     // The X11 layer never calls on_post_draw, and in wait mode it blocks for
     // the next X event after every frame. Out of wait mode it calls on_idle
     // whenever no event is pending; requesting the next frame there gives
@@ -45,10 +54,21 @@ benchmark_app::~benchmark_app()
 int benchmark_app::run_window()
 {
     caption(benchmark_caption);
-    if (!init(benchmark_image_width, benchmark_image_height,
-              agg::window_resize))
+    try {
+        if (!init(benchmark_image_width, benchmark_image_height,
+                  agg::window_resize))
+            return 1;
+    } catch (const std::bad_alloc&) {
+        // new[] of the window buffer in the platform's init.
         return 1;
-    return run();
+    }
+    try {
+        return run();
+    } catch (const std::bad_alloc&) {
+        // new[] of a new window buffer in the platform's resize handling:
+        // the window cannot be kept.
+        return 1;
+    }
 }
 
 void benchmark_app::on_resize(int, int)
@@ -66,7 +86,7 @@ void benchmark_app::on_draw()
     run_benchmark_step(rbuf_img(0), suite, target);
     copy_img_to_window(0);
     if (suite)
-        draw_overlay();
+        draw_overlay(); // without memory for it, the frame goes without
 }
 
 void benchmark_app::on_post_draw(void*)

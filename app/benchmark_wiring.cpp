@@ -3,6 +3,7 @@
 #include <new>
 
 #include "fillers/agg/agg_filler.h"
+#include "fillers/agg/agg_filler_kit.h"
 #include "fillers/agg/agg_shape_builder.h"
 #include "harness/owned_names.h"
 #include "polygons/polygon_test_set.h"
@@ -35,6 +36,12 @@ void wire_benchmark(agg::rendering_buffer& image, agg_render_target*& target,
         return;
     }
     suite->scale = benchmark_suite_scale;
+}
+
+const char* benchmark_fill_error(const benchmark_suite& suite)
+{
+    const agg_filler* agg = static_cast<const agg_filler*>(suite.fillers[0]);
+    return agg->fill_failed() ? agg_fill_out_of_memory : nullptr;
 }
 
 void release_benchmark(agg_render_target*& target, benchmark_suite*& suite)

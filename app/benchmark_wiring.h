@@ -28,6 +28,11 @@ constexpr float benchmark_suite_scale = polygon_suite_scale;
 void wire_benchmark(agg::rendering_buffer& image, agg_render_target*& target,
                     benchmark_suite*& suite);
 
+// Null when every fill of the suite's agg_filler drew, else
+// agg_fill_out_of_memory: once a fill ran out of memory, that fill and every
+// later one drew nothing. suite must come from wire_benchmark.
+const char* benchmark_fill_error(const benchmark_suite& suite);
+
 // Destroys the suite (tests, names, filler) and then the render target;
 // either may be null. Both pointers are null afterwards.
 void release_benchmark(agg_render_target*& target, benchmark_suite*& suite);

@@ -13,7 +13,8 @@
 class benchmark_suite;
 
 // buffer: 32-bit BGRA, row 0 on top. Text outside the buffer is clipped.
-void draw_results_overlay(agg::rendering_buffer& buffer,
+// False when memory ran out: the lines drawn so far stay.
+bool draw_results_overlay(agg::rendering_buffer& buffer,
                           const benchmark_suite& suite);
 
 #endif

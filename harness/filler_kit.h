@@ -34,6 +34,11 @@ public:
     virtual shape_builder& builder() = 0;
     // The filler, owned by the caller from now on; null once taken.
     virtual filler* take_filler() = 0;
+    // Null when every fill since the last call drew; otherwise why one did
+    // not, in the library's words ("out of memory during fill"), valid until
+    // the next call. Read outside the timed region, while the filler made by
+    // this kit lives (its owner keeps it; the kit only points at it).
+    virtual const char* fill_error() { return nullptr; }
 };
 
 // A new kit over image, or null when memory runs out or the filler's library
@@ -81,6 +86,12 @@ public:
         made_filler = nullptr;
         return f;
     }
+    const char* fill_error() override
+    {
+        return read_fill_error && made_target && kept_filler
+                   ? read_fill_error(*made_target, *kept_filler)
+                   : nullptr;
+    }
 
     // The kit itself when all three were made; otherwise deletes it and
     // returns null.
@@ -94,6 +105,10 @@ public:
     target_type* made_target = nullptr;
     filler* made_filler = nullptr;
     builder_type* made_builder = nullptr;
+    // What fill_error reads, set by the factory with the filler it made;
+    // the kit never owns kept_filler.
+    filler* kept_filler = nullptr;
+    const char* (*read_fill_error)(target_type&, filler&) = nullptr;
 };
 
 #endif

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
+#include <new>
 
 #include <agg_conv_stroke.h>
 #include <agg_gsv_text.h>
@@ -12,6 +13,8 @@
 #include <agg_renderer_base.h>
 #include <agg_renderer_scanline.h>
 #include <agg_scanline_p.h>
+
+#include "fillers/agg/agg_guarded.h"
 
 namespace {
 
@@ -35,7 +38,16 @@ public:
     explicit chart_painter(agg::rendering_buffer& image)
         : pixels(image), base(pixels), solid(base)
     {
-        text.flip(true); // glyphs are defined y up; the image's y points down
+        text->flip(true); // glyphs are defined y up; the image's y points down
+    }
+
+    // After AGG threw std::bad_alloc from a drawing call: the objects that
+    // call may have grown are never touched again (agg_guarded.h).
+    void abandon()
+    {
+        rasterizer.abandon();
+        scanline.abandon();
+        text.abandon();
     }
 
     void clear() { base.clear(agg::rgba8(255, 255, 255)); }
@@ -63,9 +75,9 @@ public:
 
     double text_width(const char* s, double height)
     {
-        text.size(height);
-        text.text(s);
-        return text.text_width();
+        text->size(height);
+        text->text(s);
+        return text->text_width();
     }
 
     // align: 0 left, 0.5 centre, 1 right of x; y is the baseline.
@@ -73,8 +85,8 @@ public:
                agg::rgba8 c, double weight = 1.0)
     {
         const double w = text_width(s, height);
-        text.start_point(x - w * align, y);
-        agg::conv_stroke<agg::gsv_text> outline(text);
+        text->start_point(x - w * align, y);
+        agg::conv_stroke<agg::gsv_text> outline(*text);
         outline.width(weight);
         outline.line_cap(agg::round_cap);
         outline.line_join(agg::round_join);
@@ -84,18 +96,18 @@ public:
 private:
     template <class Source> void draw(Source& source, agg::rgba8 c)
     {
-        rasterizer.reset();
-        rasterizer.add_path(source);
+        rasterizer->reset();
+        rasterizer->add_path(source);
         solid.color(c);
-        agg::render_scanlines(rasterizer, scanline, solid);
+        agg::render_scanlines(*rasterizer, *scanline, solid);
     }
 
     pixfmt_type pixels;
     base_type base;
     agg::renderer_scanline_aa_solid<base_type> solid;
-    agg::rasterizer_scanline_aa<> rasterizer;
-    agg::scanline_p8 scanline;
-    agg::gsv_text text;
+    agg_guarded<agg::rasterizer_scanline_aa<>> rasterizer;
+    agg_guarded<agg::scanline_p8> scanline;
+    agg_guarded<agg::gsv_text> text;
 };
 
 // "0.05", "2", "100": a tick value without trailing zeros.
@@ -138,9 +150,12 @@ agg::rgba8 bar_chart_color(int32_t filler)
     return filler_colors[(filler % 6 + 6) % 6];
 }
 
-void draw_bar_chart(agg::rendering_buffer& image, const bar_chart_data& data)
+namespace
 {
-    chart_painter paint(image);
+
+void paint_chart(chart_painter& paint, agg::rendering_buffer& image,
+                 const bar_chart_data& data)
+{
     paint.clear();
     const double width = image.width(), height = image.height();
     const double plot_right = width - plot_right_margin;
@@ -222,4 +237,20 @@ void draw_bar_chart(agg::rendering_buffer& image, const bar_chart_data& data)
         paint.label(first, centre, plot_bottom + 20, 10, 0.5, ink, 1.1);
         paint.label(second, centre, plot_bottom + 36, 10, 0.5, ink, 1.1);
     }
+}
+
+} // namespace
+
+bool draw_bar_chart(agg::rendering_buffer& image, const bar_chart_data& data)
+{
+    chart_painter paint(image);
+    try {
+        paint_chart(paint, image, data);
+    } catch (const std::bad_alloc&) {
+        // new[] in AGG: path_storage and conv_stroke's vertex blocks, the
+        // rasterizer's cells, scanline_p8's arrays, gsv_text's buffer.
+        paint.abandon();
+        return false;
+    }
+    return true;
 }

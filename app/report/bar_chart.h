@@ -34,8 +34,9 @@ agg::rgba8 bar_chart_color(int32_t filler);
 
 // Draws the whole chart over image (BGRA, opaque white background first).
 // A NaN value shows as "n/a" where its bar would stand; other bars whose
-// value is not positive are left out; with no positive median
-// at all the axis spans 0.1 to 1 ms.
-void draw_bar_chart(agg::rendering_buffer& image, const bar_chart_data& data);
+// value is not positive are left out; with no positive median at all the
+// axis spans 0.1 to 1 ms. False when memory ran out, with the image partly
+// drawn.
+bool draw_bar_chart(agg::rendering_buffer& image, const bar_chart_data& data);
 
 #endif

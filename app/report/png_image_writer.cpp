@@ -1,6 +1,8 @@
 #include "app/report/png_image_writer.h"
 
+#include <cerrno>
 #include <csetjmp>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -18,6 +20,19 @@ void on_png_error(png_structp png, png_const_charp)
 
 void on_png_warning(png_structp, png_const_charp) {}
 
+// libpng's and zlib's allocations, through png_malloc: a refusal is noted
+// before libpng turns it into an error, so that write_png can tell exhausted
+// memory from a failed write.
+png_voidp allocate_for_png(png_structp png, png_alloc_size_t size)
+{
+    void* p = std::malloc(size);
+    if (!p)
+        *static_cast<bool*>(png_get_mem_ptr(png)) = true;
+    return p;
+}
+
+void free_for_png(png_structp, png_voidp p) { std::free(p); }
+
 bool is_name_char(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
@@ -30,12 +45,16 @@ bool write_png(FILE* out, const agg::rendering_buffer& image)
 {
     const unsigned width = image.width();
     const unsigned height = image.height();
+    errno = ENOMEM;
     png_byte* row = new (std::nothrow) png_byte[size_t(width) * 3 + 1];
     if (!row)
         return false;
 
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr,
-                                              on_png_error, on_png_warning);
+    static bool refused; // by allocate_for_png; static, so longjmp leaves it be
+    refused = false;
+    png_structp png = png_create_write_struct_2(
+        PNG_LIBPNG_VER_STRING, nullptr, on_png_error, on_png_warning, &refused,
+        allocate_for_png, free_for_png);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     volatile bool ok = false; // set after setjmp
     if (png && info && setjmp(png_jmpbuf(png)) == 0) {
@@ -58,6 +77,8 @@ bool write_png(FILE* out, const agg::rendering_buffer& image)
     }
     png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
     delete[] row;
+    if (!ok)
+        errno = refused || !png || !info ? ENOMEM : EIO;
     return ok;
 }
 

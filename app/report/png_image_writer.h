@@ -8,8 +8,9 @@
 
 #include <agg_rendering_buffer.h>
 
-// False when libpng reports an error or memory runs out; out may then hold
-// a partial stream (callers write through an atomic_output_file).
+// False when libpng reports an error or memory runs out, with errno ENOMEM
+// for exhausted memory and EIO for anything else; out may then hold a
+// partial stream (callers write through an atomic_output_file).
 bool write_png(FILE* out, const agg::rendering_buffer& image);
 
 // "<slot>-<key>-<test name>-<which>.png" into name (size bytes, terminator

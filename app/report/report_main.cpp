@@ -43,16 +43,28 @@ const int bytes_per_pixel = 4; // B, G, R, A
 
 const char program[] = "agg_perf_report";
 
+int fail_memory()
+{
+    std::fprintf(stderr, "%s: out of memory\n", program);
+    return exit_failure;
+}
+
+// Exhausted memory (errno ENOMEM, from fopen, a stdio buffer or libpng) is
+// told as such: the one failure the benchmark expects.
 int fail_write(const char* what, const char* path)
 {
+    if (errno == ENOMEM)
+        return fail_memory();
     std::fprintf(stderr, "%s: cannot write %s '%s': %s\n", program, what, path,
                  std::strerror(errno));
     return exit_failure;
 }
 
-int fail_memory()
+// A fill that did not draw: no time is printed for a run that did nothing.
+int fail_fill(const char* filler_name, const char* test_name, const char* why)
 {
-    std::fprintf(stderr, "%s: out of memory\n", program);
+    std::fprintf(stderr, "%s: %s failed in test '%s': %s\n", program,
+                 filler_name ? filler_name : "?", test_name ? test_name : "?", why);
     return exit_failure;
 }
 
@@ -68,10 +80,8 @@ bool write_png_file(const char* path, const agg::rendering_buffer& image)
     atomic_output_file file;
     if (!file.open(path))
         return false;
-    if (!write_png(file.stream(), image)) {
-        errno = EIO;
-        return false; // file removes the partial stream
-    }
+    if (!write_png(file.stream(), image))
+        return false; // errno set; file removes the partial stream
     return file.commit();
 }
 
@@ -126,10 +136,11 @@ bool write_chart(atomic_output_file& file, const result_layout& layout,
             data.title = "Mean absolute error against exact coverage per test "
                          "(levels of 1/255, logarithmic scale)";
         }
-        draw_bar_chart(image, data);
-        if (!write_png(file.stream(), image)) {
-            errno = EIO;
+        if (!draw_bar_chart(image, data)) {
+            errno = ENOMEM;
             ok = false;
+        } else if (!write_png(file.stream(), image)) {
+            ok = false; // errno set
         } else {
             ok = file.commit();
         }
@@ -198,6 +209,12 @@ struct report_round
             ++key_filler;
         const key_status& s = status[key_filler * suite->test_count + t];
         lineup->set_skipped(f, s.state != key_state::ok);
+    }
+
+    // Null when filler f's fills since the last call drew, else why not.
+    const char* fill_error(int32_t f)
+    {
+        return lineup ? lineup->fill_error(f) : benchmark_fill_error(*suite);
     }
 };
 
@@ -361,7 +378,14 @@ int main(int argc, char** argv)
             const int64_t runs_before = run.recorder.total_runs();
             run_benchmark_step(run.image, round.suite, round.suite_target());
             const int32_t s = run.recorder.last_slot();
-            if (r == 0 && run.recorder.total_runs() != runs_before)
+            const bool ran = run.recorder.total_runs() != runs_before;
+            // Right after the timed region: the filler's own record and its
+            // library's error state.
+            if (ran)
+                if (const char* why = round.fill_error(s / suite.test_count))
+                    return fail_fill(suite.slot_filler_name(s),
+                                     suite.slot_test_name(s), why);
+            if (r == 0 && ran)
                 if (const int status = look_at_frame(run, options, suite, s))
                     return status;
             char label[200];

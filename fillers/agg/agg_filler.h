@@ -11,7 +11,11 @@
 // Ownership: the filler owns its AGG objects and the path store; it owns
 // neither the render target nor the handles that index into its store.
 // Rasterizer cells and scanline arrays keep their largest size between fills,
-// so fills allocate only while AGG grows them.
+// so fills allocate only while AGG grows them. When such an allocation
+// throws, the fill ends before any pixel is blended (AGG grows them in
+// add_path, in sorting the cells and in the scanline's reset, all before the
+// sweep), the rasterizer and scanline are abandoned (agg_guarded.h) and
+// every later fill draws nothing; fill_failed() says so.
 //
 // Units: pixels of the target, x right, y down; geometry in double. No gamma
 // is set. By default no rasterizer clip box is set either: geometry outside
@@ -33,6 +37,7 @@
 #include <agg_scanline_p.h>
 #include <agg_trans_affine.h>
 
+#include "fillers/agg/agg_guarded.h"
 #include "fillers/agg/agg_render_target.h"
 #include "harness/interfaces.h"
 
@@ -58,6 +63,10 @@ public:
     // Where agg_shape_builder stores this filler's polygons.
     agg::path_storage& store() { return path_store; }
 
+    // True once a fill ran out of memory: that fill and every later one drew
+    // nothing. Read outside the timed region.
+    bool fill_failed() const { return failed; }
+
     // The target the renderers currently draw into.
     const agg_render_target* target() const { return bound_target; }
 
@@ -69,8 +78,9 @@ private:
     void clip_rasterizer(const agg_render_target& target);
 
     const bool clips; // rasterizer clip box kept at the bound target
-    rasterizer_type rasterizer;
-    agg::scanline_p8 scanline;
+    bool failed = false; // rasterizer and scanline abandoned
+    agg_guarded<rasterizer_type> rasterizer;
+    agg_guarded<agg::scanline_p8> scanline;
     agg::path_storage path_store;
     agg_render_target* bound_target;
     pixfmt_type pixel_format;

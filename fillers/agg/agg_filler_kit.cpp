@@ -38,11 +38,16 @@ public:
         made_filler = nullptr;
         return f;
     }
+    const char* fill_error() override
+    {
+        return kept_filler->fill_failed() ? agg_fill_out_of_memory : nullptr;
+    }
 
     agg::rendering_buffer buffer;
     agg_render_target made_target;
     agg_filler* made_filler = nullptr;
     agg_shape_builder* made_builder = nullptr;
+    agg_filler* kept_filler = nullptr; // made_filler, also once taken; not owned
 };
 
 filler_kit* create_kit(const bgra_image& image, bool clip_to_target)
@@ -50,6 +55,7 @@ filler_kit* create_kit(const bgra_image& image, bool clip_to_target)
     agg_filler_kit* kit = new (std::nothrow) agg_filler_kit(image);
     if (!kit) return nullptr;
     kit->made_filler = new (std::nothrow) agg_filler(kit->made_target, clip_to_target);
+    kit->kept_filler = kit->made_filler;
     if (kit->made_filler)
         kit->made_builder =
             new (std::nothrow) agg_shape_builder(&kit->made_filler->store());
@@ -65,6 +71,8 @@ filler_kit* create_agg_kit(const bgra_image& image) { return create_kit(image, f
 filler_kit* create_agg_clip_kit(const bgra_image& image) { return create_kit(image, true); }
 
 } // namespace
+
+const char* const agg_fill_out_of_memory = "out of memory during fill";
 
 const filler_descriptor agg_filler_descriptor = {
     "agg", "AGG filler",

@@ -8,4 +8,7 @@
 extern const filler_descriptor agg_filler_descriptor;      // key "agg"
 extern const filler_descriptor agg_clip_filler_descriptor; // key "agg-clip"
 
+// What both kits' fill_error says once agg_filler::fill_failed().
+extern const char* const agg_fill_out_of_memory; // "out of memory during fill"
+
 #endif

@@ -26,7 +26,9 @@ public:
 
     void begin() override {}
 
-    // Returns a new agg_path, or null (store untouched) when memory runs out.
+    // Returns a new agg_path, or null when memory runs out; the store may
+    // then end with part of the polygon, which no handle refers to and which
+    // leaves the layout of the other polygons as described above.
     // A contour with fewer than one point has no first point to move to and
     // is skipped. A polygon left with no stored contour gets
     // agg_path::empty_path_id and writes nothing, so it draws nothing and the

@@ -48,6 +48,25 @@ void blend_spans(int y, int count, const FT_Span* spans, void* user)
     }
 }
 
+// FreeType's own message for an error code, from its error list (the
+// installed library is built without FT_Error_String's texts).
+const char* freetype_error_text(FT_Error error)
+{
+#undef FTERRORS_H_
+#define FT_ERRORDEF(e, v, s) {v, s},
+#define FT_ERROR_START_LIST {
+#define FT_ERROR_END_LIST {0, nullptr}};
+    static const struct
+    {
+        int code;
+        const char* text;
+    } texts[] =
+#include FT_ERRORS_H
+    for (int i = 0; texts[i].text; ++i)
+        if (texts[i].code == error) return texts[i].text;
+    return "unknown FreeType error";
+}
+
 template <class T>
 bool grow(T*& array, int32_t size)
 {
@@ -173,8 +192,10 @@ void freetype_filler::render_bands(int32_t depth, const FT_Vector* points,
                                    int32_t row_end)
 {
     if (depth >= band_depths) return;
-    if (!cutters[depth] && !(cutters[depth] = new (std::nothrow) freetype_bands))
+    if (!cutters[depth] && !(cutters[depth] = new (std::nothrow) freetype_bands)) {
+        bands_out_of_memory = true;
         return;
+    }
     // Bands that would each hold half an outline if the points were spread
     // evenly; a band cut again is cut at least in two.
     const int64_t rows = int64_t(row_end) - row_begin;
@@ -185,8 +206,10 @@ void freetype_filler::render_bands(int32_t depth, const FT_Vector* points,
     const FT_Pos outside = FT_Pos(spans.width + 1) * 64;
     freetype_bands& cutter = *cutters[depth];
     if (!cutter.build(points, ends, contours, row_begin, row_end,
-                      int32_t(band_rows), outside))
+                      int32_t(band_rows), outside)) {
+        bands_out_of_memory = true;
         return;
+    }
     for (int32_t i = 0; i < cutter.band_count(); ++i) {
         const freetype_bands::band band = cutter.get(i);
         if (band.point_count <= outline_limit && band.contour_count <= outline_limit) {
@@ -217,6 +240,18 @@ void freetype_filler::render_outline(const FT_Outline& outline,
     params.clip_box.xMax = spans.width;
     params.clip_box.yMax = row_end;
     // An outline FreeType rejects (coordinates beyond its range) draws
-    // nothing; there is no one to tell.
-    FT_Outline_Render(library, const_cast<FT_Outline*>(&outline), &params);
+    // nothing; the first error is kept for take_fill_error.
+    const FT_Error e =
+        FT_Outline_Render(library, const_cast<FT_Outline*>(&outline), &params);
+    if (e != 0 && render_error == 0) render_error = e;
+}
+
+const char* freetype_filler::take_fill_error()
+{
+    const FT_Error e = render_error;
+    const bool memory = bands_out_of_memory;
+    render_error = 0;
+    bands_out_of_memory = false;
+    if (e != 0) return freetype_error_text(e);
+    return memory ? "out of memory during fill" : nullptr;
 }

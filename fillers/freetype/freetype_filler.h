@@ -61,6 +61,12 @@ public:
     // unchanged) when memory runs out. Called by the shape builder.
     bool reserve(int32_t point_count, int32_t contour_count);
 
+    // Null when every fill since the last call drew all it was given;
+    // otherwise FreeType's message for the first error FT_Outline_Render
+    // returned, or "out of memory during fill" when a band cutter could not
+    // grow. Read outside the timed region; the fill recorded it in a member.
+    const char* take_fill_error();
+
 private:
     freetype_filler() = default;
 
@@ -101,6 +107,9 @@ private:
         uint32_t pixel;
     } spans = {};
     int outline_flags = 0;
+
+    FT_Error render_error = 0; // first since the last take_fill_error
+    bool bands_out_of_memory = false;
 };
 
 #endif

@@ -9,6 +9,11 @@
 namespace
 {
 
+const char* freetype_fill_error(freetype_render_target&, filler& f)
+{
+    return static_cast<freetype_filler&>(f).take_fill_error();
+}
+
 filler_kit* create_freetype_kit(const bgra_image& image)
 {
     typedef assembled_filler_kit<freetype_render_target, freetype_shape_builder>
@@ -19,6 +24,8 @@ filler_kit* create_freetype_kit(const bgra_image& image)
         image.pixels, image.width, image.height, image.stride);
     freetype_filler* f = kit->made_target ? freetype_filler::create() : nullptr;
     kit->made_filler = f;
+    kit->kept_filler = f;
+    kit->read_fill_error = freetype_fill_error;
     if (f) kit->made_builder = new (std::nothrow) freetype_shape_builder(f);
     return kit->complete();
 }

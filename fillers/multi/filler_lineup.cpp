@@ -85,6 +85,11 @@ void filler_lineup::set_skipped(int32_t i, bool skip)
     parts[i].adapter_view->set_skipped(skip);
 }
 
+const char* filler_lineup::fill_error(int32_t i)
+{
+    return parts[i].kit->fill_error();
+}
+
 bool filler_lineup::take_fillers(filler**& fillers, char**& names)
 {
     if (fillers_taken) return false;

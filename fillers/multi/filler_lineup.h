@@ -41,6 +41,9 @@ public:
     render_target& target();
     int32_t count() const { return part_count; }
     const filler_descriptor& descriptor(int32_t i) const;
+    // Filler i's kit's fill_error: null when its fills since the last call
+    // drew, else why not. Only while the suite that owns the fillers lives.
+    const char* fill_error(int32_t i);
 
     // Whether filler i's adapter calls its filler; works after the adapters
     // were handed over, as long as their owner keeps them.

@@ -1,5 +1,7 @@
 #include "fillers/qt/qt_filler.h"
 
+#include <new>
+
 #include "fillers/qt/qt_polygon_path.h"
 #include "fillers/qt/qt_render_target.h"
 #include "fillers/qt/qt_solid_paint.h"
@@ -15,6 +17,12 @@ void qt_filler::fill(render_target& target, path_handle& path,
         painter.setTransform(QTransform(matrix.sx, matrix.shy, matrix.shx,
                                         matrix.sy, matrix.tx, matrix.ty));
         painter.fillPath(p, static_cast<qt_solid_paint&>(paint).brush);
+    } catch (const std::bad_alloc&) {
+        // Q_CHECK_PTR in the raster engine's span and rasterizer buffers
+        // (fillPath) and QPainterPath's detach (setFillRule): Qt reports
+        // exhausted memory as std::bad_alloc.
+        error = "out of memory during fill (std::bad_alloc from Qt)";
     } catch (...) {
+        error = "Qt threw during fill";
     }
 }

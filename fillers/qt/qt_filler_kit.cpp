@@ -9,6 +9,11 @@
 namespace
 {
 
+const char* qt_fill_error(qt_render_target&, filler& f)
+{
+    return static_cast<qt_filler&>(f).take_fill_error();
+}
+
 filler_kit* create_qt_kit(const bgra_image& image)
 {
     typedef assembled_filler_kit<qt_render_target, qt_shape_builder> kit_type;
@@ -17,6 +22,8 @@ filler_kit* create_qt_kit(const bgra_image& image)
     kit->made_target = qt_render_target::create(image.pixels, image.width,
                                                 image.height, image.stride);
     if (kit->made_target) kit->made_filler = new (std::nothrow) qt_filler;
+    kit->kept_filler = kit->made_filler;
+    kit->read_fill_error = qt_fill_error;
     if (kit->made_filler) kit->made_builder = new (std::nothrow) qt_shape_builder;
     return kit->complete();
 }

@@ -1,5 +1,6 @@
 #include "fillers/qt/qt_shape_builder.h"
 
+#include <cstdlib>
 #include <new>
 
 #include "fillers/qt/qt_polygon_path.h"
@@ -19,6 +20,16 @@ path_handle* qt_shape_builder::create_path(const polygon_f& polygon)
             delete path;
             return nullptr;
         }
+        // QPainterPath::reserve allocates through QArrayData, which in this
+        // Qt (QtGui built without exceptions) dereferences a failed malloc
+        // instead of throwing: the same size is asked of malloc first, and
+        // given back, so that a refusal ends here as null.
+        void* room = std::malloc(size_t(elements + 1) * sizeof(QPainterPath::Element));
+        if (!room) {
+            delete path;
+            return nullptr;
+        }
+        std::free(room);
         path->path.reserve(int(elements));
         for (int32_t c = 0; c < polygon.contour_count; ++c) {
             const point_f* p = polygon.contours[c];
