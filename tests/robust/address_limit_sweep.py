@@ -9,8 +9,9 @@ exhausted memory always ends as documented:
 - a window run (under Xvfb, closed after a moment) exits 0 on close, or 1
   when its window could not be created.
 
-The sweep starts at the lowest limit at which the program's shared
-libraries load (found by bisection: below it the loader exits 127) and goes
+The sweep starts at the lowest limit at which the program starts (found by
+bisection: below it the loader exits 127, or, for the report, a library's
+load-time constructor aborts before the report's own code runs) and goes
 to far above a whole run. Steps are 0.5 MiB through the band where start-up,
 building the tests and the first fills run out, coarser above it, where the
 exact frames, the remaining fills and the JSON and PNG writing run out.
@@ -58,19 +59,32 @@ def run(launcher, kib, argv, cwd):
     return r.returncode, r.stdout, r.stderr
 
 
-def floor_of(launcher, argv, cwd):
-    """Lowest limit [KiB, 256 KiB resolution] at which the loader succeeds."""
+def loaded(code, err):
+    """The loader succeeded (the program may still have failed later)."""
+    return not (code == 127 and LOADER in err)
+
+
+def answered(code, err):
+    """The program reached its main and answered: --help exited 0. Below
+    that the loader fails, or a library's load-time constructor aborts
+    (GLib's thread set-up does when its first malloc fails), before any of
+    the program's own code runs."""
+    return code == 0
+
+
+def floor_of(launcher, argv, cwd, started=loaded):
+    """Lowest limit [KiB, 256 KiB resolution] at which the program starts."""
     low, high = MIB, 512 * MIB
     code, _, err = run(launcher, high, argv, cwd)
-    if code == 127 and LOADER in err:
-        raise window_test.Failure("libraries do not load at %d KiB" % high)
+    if not started(code, err):
+        raise window_test.Failure("%s does not start at %d KiB" % (argv[0], high))
     while high - low > 256:
         mid = (low + high) // 2
         code, _, err = run(launcher, mid, argv, cwd)
-        if code == 127 and LOADER in err:
-            low = mid
-        else:
+        if started(code, err):
             high = mid
+        else:
+            low = mid
     return high
 
 
@@ -134,8 +148,8 @@ def window_outcome(args, x, kib):
 
 def sweep_report(args, rows):
     with tempfile.TemporaryDirectory() as d:
-        base = floor_of(args.launcher, [args.report, "--quiet", "--iterations", "1"], d)
-    print("report libraries load from %d KiB" % base)
+        base = floor_of(args.launcher, [args.report, "--help"], d, answered)
+    print("report starts from %d KiB" % base)
     for label, options, ranges in REPORT_RUNS:
         _, reference = report_outcome(args.launcher, args.report, base + HIGH,
                                       options, None)
