@@ -361,10 +361,25 @@ def case_start(args):
         check(info and info[0] == window, "window %s, xwininfo %s"
               % (hex(window), info))
         check(info[1:] == IMAGE_SIZE, "client area %dx%d" % info[1:])
-        shot = read_window(x.env, window)
+        # The program is stopped as soon as its first frame is on its way,
+        # which may be halfway through the image: Xlib sends a large image
+        # in several requests. A screenshot that shows no whole frame is
+        # taken again after the program ran a moment longer (still within
+        # its first test: 201 frames).
+        for attempt in range(5):
+            shot = read_window(x.env, window)
+            try:
+                step, lines, _ = frame_of_run(args, shot, verbose=True)
+                break
+            except Failure:
+                if attempt == 4:
+                    save_png(args, shot, "start_window.png")
+                    raise
+                app.resume()
+                time.sleep(0.01)
+                app.pause()
         app.resume()
         save_png(args, shot, "start_window.png")
-        step, lines, _ = frame_of_run(args, shot, verbose=True)
         check(lines == 1, "frame %d shows %d lines, not 1" % (step, lines))
         check(shot.dark_pixels() > 1000, "only %d dark pixels"
               % shot.dark_pixels())
