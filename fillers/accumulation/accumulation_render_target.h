@@ -1,0 +1,29 @@
+// accumulation_render_target: the BGRA image an accumulation_filler draws
+// into.
+//
+// Wraps pixels owned elsewhere: width x height pixels of 4 bytes in the
+// order B, G, R, A, rows stride bytes apart (stride >= 4 * width), y down.
+// The filler blends each row as it sweeps it, so nothing is deferred and
+// flush has nothing to do. The owner creates it and deletes it as this type.
+#ifndef FILLERS_ACCUMULATION_ACCUMULATION_RENDER_TARGET_H
+#define FILLERS_ACCUMULATION_ACCUMULATION_RENDER_TARGET_H
+
+#include <cstdint>
+
+#include "harness/interfaces.h"
+
+class accumulation_render_target final : public render_target
+{
+public:
+    accumulation_render_target(uint8_t* pixels, int width, int height, int stride)
+        : pixels(pixels), width(width), height(height), stride(stride) {}
+
+    void flush() override {}
+
+    uint8_t* pixels; // first byte of row 0; not owned
+    int width;       // [pixels]
+    int height;      // [pixels]
+    int stride;      // [bytes] from one row to the next
+};
+
+#endif
