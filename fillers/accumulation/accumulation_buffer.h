@@ -31,9 +31,9 @@ struct accumulation_buffer
     static constexpr int32_t one_pixel = 1 << one_pixel_shift;
 
     // Columns a row needs beyond the image: two written by the edge walk
-    // (x = width and the carry right of it) and one block of 8 read ahead by
-    // the sweep; kept a multiple of 8 cells.
-    static constexpr int32_t column_slack = 16;
+    // (x = width and the carry right of it) and up to 15 read (and cleared)
+    // ahead by the widest sweep; a multiple of 16 cells.
+    static constexpr int32_t column_slack = 32;
 
     uint32_t* cells;  // cell (0, 0); cell (x, y) at cells[y * stride + x]
     ptrdiff_t stride; // [cells] from one row to the next, >= width + column_slack

@@ -1,6 +1,7 @@
 #include "fillers/accumulation/accumulation_filler.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <new>
 
@@ -11,81 +12,29 @@
 #include "fillers/accumulation/edge_walk.h"
 #include "fillers/accumulation/row_sweep.h"
 
-#if defined(ACCUMULATION_SSE2)
-#include <emmintrin.h>
-#endif
 
 namespace
 {
 
 const float infinity = std::numeric_limits<float>::infinity();
 
-// Bounding box of the transformed points [pixels].
-struct bounds
-{
-    float x_min, y_min, x_max, y_max;
-};
-
-// x' = (sx * x + shx * y) + tx, y' = (shy * x + sy * y) + ty in float, in
-// this order in every version, so all give the same points. False when a
-// result is not finite (x - x is then NaN, and NaN sticks in the sum).
-bool transform_plain(const float* xs, const float* ys, int32_t n, const matrix_f& m,
-                     float* out_x, float* out_y, bounds& box)
+// The fill's points mapped ahead of the walk, for matrices and points so
+// large that the walk's own float mapping could overflow: in the walk's
+// order of operations, so that the walk (then given the identity) sees the
+// same points. False when a mapped point is not finite.
+bool map_points(const accumulation_path& p, const matrix_f& m, float* out_x, float* out_y)
 {
     float check = 0.0f;
-    box = {infinity, infinity, -infinity, -infinity};
-    for (int32_t i = 0; i < n; ++i) {
-        const float x = xs[i], y = ys[i];
-        const float tx = (m.sx * x + m.shx * y) + m.tx;
-        const float ty = (m.shy * x + m.sy * y) + m.ty;
-        out_x[i] = tx;
-        out_y[i] = ty;
-        check += (tx - tx) + (ty - ty);
-        box.x_min = std::min(box.x_min, tx);
-        box.x_max = std::max(box.x_max, tx);
-        box.y_min = std::min(box.y_min, ty);
-        box.y_max = std::max(box.y_max, ty);
+    for (int32_t i = 0; i < p.point_count; ++i) {
+        const float x = p.xs[i], y = p.ys[i];
+        const float u = (m.sx * x + m.shx * y) + m.tx;
+        const float v = (m.shy * x + m.sy * y) + m.ty;
+        out_x[i] = u;
+        out_y[i] = v;
+        check += (u - u) + (v - v);
     }
     return check == 0.0f;
 }
-
-#if defined(ACCUMULATION_SSE2)
-bool transform_sse2(const float* xs, const float* ys, int32_t n, const matrix_f& m,
-                    float* out_x, float* out_y, bounds& box)
-{
-    const __m128 sx = _mm_set1_ps(m.sx), shx = _mm_set1_ps(m.shx), tx = _mm_set1_ps(m.tx);
-    const __m128 shy = _mm_set1_ps(m.shy), sy = _mm_set1_ps(m.sy), ty = _mm_set1_ps(m.ty);
-    __m128 x_low = _mm_set1_ps(infinity), x_high = _mm_set1_ps(-infinity);
-    __m128 y_low = x_low, y_high = x_high, check = _mm_setzero_ps();
-    int32_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-        const __m128 x = _mm_loadu_ps(xs + i), y = _mm_loadu_ps(ys + i);
-        const __m128 u = _mm_add_ps(_mm_add_ps(_mm_mul_ps(sx, x), _mm_mul_ps(shx, y)), tx);
-        const __m128 v = _mm_add_ps(_mm_add_ps(_mm_mul_ps(shy, x), _mm_mul_ps(sy, y)), ty);
-        _mm_storeu_ps(out_x + i, u);
-        _mm_storeu_ps(out_y + i, v);
-        check = _mm_add_ps(check, _mm_add_ps(_mm_sub_ps(u, u), _mm_sub_ps(v, v)));
-        x_low = _mm_min_ps(x_low, u);
-        x_high = _mm_max_ps(x_high, u);
-        y_low = _mm_min_ps(y_low, v);
-        y_high = _mm_max_ps(y_high, v);
-    }
-    alignas(16) float l[4], h[4], t[4], b[4], c[4];
-    _mm_store_ps(l, x_low);
-    _mm_store_ps(h, x_high);
-    _mm_store_ps(t, y_low);
-    _mm_store_ps(b, y_high);
-    _mm_store_ps(c, check);
-    bool finite = c[0] == 0.0f && c[1] == 0.0f && c[2] == 0.0f && c[3] == 0.0f;
-    bounds rest;
-    finite = transform_plain(xs + i, ys + i, n - i, m, out_x + i, out_y + i, rest) && finite;
-    box.x_min = std::min(std::min(std::min(l[0], l[1]), std::min(l[2], l[3])), rest.x_min);
-    box.x_max = std::max(std::max(std::max(h[0], h[1]), std::max(h[2], h[3])), rest.x_max);
-    box.y_min = std::min(std::min(std::min(t[0], t[1]), std::min(t[2], t[3])), rest.y_min);
-    box.y_max = std::max(std::max(std::max(b[0], b[1]), std::max(b[2], b[3])), rest.y_max);
-    return finite;
-}
-#endif
 
 bool finite_matrix(const matrix_f& m)
 {
@@ -97,9 +46,18 @@ bool finite_matrix(const matrix_f& m)
 
 } // namespace
 
-accumulation_filler::accumulation_filler(bool simd)
+accumulation_filler::instruction_set accumulation_filler::best_available()
 {
-    set_simd(simd);
+#if defined(ACCUMULATION_SSE2)
+    return __builtin_cpu_supports("avx2") ? instruction_set::avx2 : instruction_set::sse2;
+#else
+    return instruction_set::plain;
+#endif
+}
+
+accumulation_filler::accumulation_filler(instruction_set p)
+{
+    use(p);
 }
 
 accumulation_filler::~accumulation_filler()
@@ -109,14 +67,10 @@ accumulation_filler::~accumulation_filler()
     delete[] device_ys;
 }
 
-void accumulation_filler::set_simd(bool enabled)
+void accumulation_filler::use(instruction_set p)
 {
-#if defined(ACCUMULATION_SSE2)
-    use_simd = enabled;
-#else
-    (void)enabled;
-    use_simd = false;
-#endif
+    const instruction_set best = best_available();
+    instructions = int(p) <= int(best) ? p : best;
 }
 
 bool accumulation_filler::reserve_points(int32_t count)
@@ -166,35 +120,50 @@ void accumulation_filler::fill(render_target& target, path_handle& path, paint_h
     const accumulation_path& p = static_cast<accumulation_path&>(path);
     const accumulation_paint& s = static_cast<accumulation_paint&>(paint);
     if (p.point_count == 0 || t.width <= 0 || t.height <= 0 || !finite_matrix(matrix)) return;
-    if (!reserve_image(t.width, t.height) || !reserve_points(p.point_count)) return;
+    if (!reserve_image(t.width, t.height)) return;
 
-    bounds box;
-#if defined(ACCUMULATION_SSE2)
-    const bool finite = use_simd
-        ? transform_sse2(p.xs, p.ys, p.point_count, matrix, device_xs, device_ys, box)
-        : transform_plain(p.xs, p.ys, p.point_count, matrix, device_xs, device_ys, box);
-#else
-    const bool finite =
-        transform_plain(p.xs, p.ys, p.point_count, matrix, device_xs, device_ys, box);
-#endif
-    if (!finite) return;
-
-    const float width = float(t.width), height = float(t.height);
-    if (!(box.x_min < width && box.y_min < height && box.y_max > 0.0f && box.y_min < box.y_max))
-        return;
+    // The walk maps points in float as it goes. While every mapped point is
+    // bounded by 1e30 nothing can overflow; beyond that (or with a point
+    // that is not finite) the points are mapped and checked first.
+    const matrix_f* m = &matrix;
+    const float* xs = p.xs;
+    const float* ys = p.ys;
+    const matrix_f identity;
+    const double reach_x = std::fabs(double(matrix.sx)) * p.reach_x +
+                           std::fabs(double(matrix.shx)) * p.reach_y + std::fabs(double(matrix.tx));
+    const double reach_y = std::fabs(double(matrix.shy)) * p.reach_x +
+                           std::fabs(double(matrix.sy)) * p.reach_y + std::fabs(double(matrix.ty));
+    if (!(reach_x < 1e30 && reach_y < 1e30)) {
+        if (!reserve_points(p.point_count) || !map_points(p, matrix, device_xs, device_ys)) return;
+        m = &identity;
+        xs = device_xs;
+        ys = device_ys;
+    }
 
     const accumulation_buffer buffer = {cells, cell_stride, t.width, t.height};
+    ring_bounds box = {infinity, infinity, -infinity, -infinity};
     int32_t start = 0;
     for (int32_t c = 0; c < p.contour_count; ++c) {
         const int32_t edges = p.contour_ends[c] - start - 1;
+        switch (instructions) {
 #if defined(ACCUMULATION_SSE2)
-        if (use_simd)
-            accumulate_ring_sse2(buffer, queue, device_xs + start, device_ys + start, edges);
-        else
+        case instruction_set::avx2:
+            accumulate_ring_avx2(buffer, queue, *m, xs + start, ys + start, edges, box);
+            break;
+        case instruction_set::sse2:
+            accumulate_ring_sse2(buffer, queue, *m, xs + start, ys + start, edges, box);
+            break;
 #endif
-            accumulate_ring_plain(buffer, queue, device_xs + start, device_ys + start, edges);
+        default:
+            accumulate_ring_plain(buffer, *m, xs + start, ys + start, edges, box);
+        }
         start = p.contour_ends[c];
     }
+
+    // Nothing in the image: the walk wrote no cell.
+    const float width = float(t.width), height = float(t.height);
+    if (!(box.x_min < width && box.y_min < height && box.y_max > 0.0f && box.y_min < box.y_max))
+        return;
 
     // The cells the walk may have written (edge_walk.h), as whole rows and columns.
     const float y_low = std::max(box.y_min, 0.0f), y_high = std::min(box.y_max, height);
@@ -215,11 +184,16 @@ void accumulation_filler::fill(render_target& target, path_handle& path, paint_h
     job.blue = s.blue;
     job.green = s.green;
     job.red = s.red;
+    switch (instructions) {
 #if defined(ACCUMULATION_SSE2)
-    if (use_simd) {
+    case instruction_set::avx2:
+        sweep_rows_avx2(job);
+        break;
+    case instruction_set::sse2:
         sweep_rows_sse2(job);
-        return;
-    }
+        break;
 #endif
-    sweep_rows_plain(job);
+    default:
+        sweep_rows_plain(job);
+    }
 }

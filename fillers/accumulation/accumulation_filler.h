@@ -9,21 +9,22 @@
 // scratch; optionally reserve_image for the target's size; then fill any
 // number of times.
 //
-// Per fill, all of it measured: the points are transformed by the matrix
-// into the scratch and their bounding box is taken (a matrix or a result
-// with a NaN or an infinity draws nothing); each ring's edges are added into
-// the buffer; the buffer's rows and columns under the bounding box are
-// swept, which blends the paint into the image and clears the cells again.
+// Per fill, all of it measured: each ring's points are mapped by the matrix
+// as its edges are added into the buffer, and their bounding box is taken;
+// the buffer's rows and columns under the box are swept, which blends the
+// paint into the image and clears the cells again. A matrix with a NaN or
+// an infinity draws nothing; so does a path whose mapped points could
+// overflow a float (those are mapped into the scratch and checked first).
 //
 // Working memory, owned: the accumulation buffer, 4 bytes per pixel of the
 // largest target seen plus 16 cells per row, allocated zeroed by
 // reserve_image or by the first fill into a larger target, and zero between
-// fills; the vertex scratch, 8 bytes per vertex of the largest path built;
-// a 4 KiB queue of edge pieces inside the filler itself.
+// fills; the vertex scratch, 8 bytes per vertex of the largest path built,
+// touched only by paths beyond 1e30 pixels;
+// a queue of four edges inside the filler itself.
 // Nothing is allocated while both are large enough.
 //
-// SIMD: on x86-64 the transform and the sweep use SSE2 unless the filler is
-// made (or set) plain; both paths give byte-identical images.
+// SIMD: see instruction_set; all paths give byte-identical images.
 //
 // Ownership: owns neither targets nor handles. Units: pixels of the target,
 // x right, y down, 32-bit float geometry; coverage in 1/32768 of a pixel.
@@ -39,8 +40,15 @@
 class accumulation_filler final : public filler
 {
 public:
-    // simd false forces the plain C++ path everywhere.
-    explicit accumulation_filler(bool simd = true);
+    // The code paths, each giving the same pixels: plain C++ (any machine),
+    // SSE2 (every x86-64), AVX2 (x86-64 processors that report it; the
+    // edge walk and transform stay SSE2, the sweep widens).
+    enum class instruction_set { plain, sse2, avx2 };
+
+    // The widest path this machine runs.
+    static instruction_set best_available();
+
+    explicit accumulation_filler(instruction_set path = best_available());
     ~accumulation_filler() override;
     accumulation_filler(const accumulation_filler&) = delete;
     accumulation_filler& operator=(const accumulation_filler&) = delete;
@@ -59,12 +67,12 @@ public:
     // (unchanged) when memory runs out or the size is absurd.
     bool reserve_image(int32_t width, int32_t height);
 
-    // Chooses the SIMD path (where the machine has one) or the plain one.
-    void set_simd(bool enabled);
-    bool simd() const { return use_simd; }
+    // Chooses a path; one the machine lacks falls back to the widest it has.
+    void use(instruction_set path);
+    instruction_set in_use() const { return instructions; }
 
 private:
-    bool use_simd = false;
+    instruction_set instructions = instruction_set::plain;
 
     uint32_t* cell_block = nullptr; // allocation holding the buffer
     uint32_t* cells = nullptr;      // cell (0, 0), 64-byte aligned in cell_block
@@ -72,7 +80,7 @@ private:
     int32_t cell_columns = 0;       // widest image the buffer serves [pixels]
     int32_t cell_rows = 0;          // tallest [pixels]
 
-    piece_queue queue; // cut edges on their way into the buffer
+    edge_queue queue; // edges waiting for the SIMD cut
 
     float* device_xs = nullptr; // scratch: the path's points under the matrix
     float* device_ys = nullptr;

@@ -33,6 +33,9 @@ public:
     int32_t* contour_ends = nullptr; // one past each contour's closing copy
     int32_t point_count = 0;         // closing copies included
     int32_t contour_count = 0;       // contours with at least one point
+    // Largest |x| and |y| of any point (infinite or NaN when a point is):
+    // with the matrix they bound every mapped point before it is mapped.
+    float reach_x = 0.0f, reach_y = 0.0f;
 };
 
 #endif

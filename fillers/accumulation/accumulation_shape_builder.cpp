@@ -1,5 +1,6 @@
 #include "fillers/accumulation/accumulation_shape_builder.h"
 
+#include <cmath>
 #include <new>
 
 #include "fillers/accumulation/accumulation_paint.h"
@@ -39,6 +40,10 @@ path_handle* accumulation_shape_builder::create_path(const polygon_f& polygon)
             path->xs[at] = q.x;
             path->ys[at] = q.y;
             ++at;
+            // NaN is kept: it makes the bound fail, which is what it should do.
+            const float ax = std::fabs(q.x), ay = std::fabs(q.y);
+            path->reach_x = ax > path->reach_x || ax != ax ? ax : path->reach_x;
+            path->reach_y = ay > path->reach_y || ay != ay ? ay : path->reach_y;
         }
         path->contour_ends[path->contour_count++] = at;
     }

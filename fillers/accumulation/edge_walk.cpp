@@ -1,15 +1,19 @@
 #include "fillers/accumulation/edge_walk.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #if defined(ACCUMULATION_SSE2)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace
 {
 
 const float one_pixel_f = float(accumulation_buffer::one_pixel);
+const float infinity = std::numeric_limits<float>::infinity();
+const float tiny_extent = 0x1p-100f; // see cut_edge
 
 // Rounds to the nearest integer, ties to even, for |v| < 2^22: adding
 // 1.5 * 2^23 leaves no fraction bits, so the float addition itself rounds.
@@ -21,197 +25,222 @@ inline int32_t nearest(float v)
     return int32_t((v + 12582912.0f) - 12582912.0f);
 }
 
-inline float clamp(float v, float low, float high)
-{
-    return std::min(std::max(v, low), high);
-}
+// The matrix applied in float, in this order on every path.
+inline float map_x(const matrix_f& m, float x, float y) { return (m.sx * x + m.shx * y) + m.tx; }
+inline float map_y(const matrix_f& m, float x, float y) { return (m.shy * x + m.sy * y) + m.ty; }
 
-// The cell kernel: a piece inside one cell (its boundary included), the
-// image's width and height included. Its cell is found from the smaller
-// ends, so a piece may end on the cell's right or bottom line; a vertical
-// piece on a column line lands the same whichever cell it is given to.
-inline void add_piece(const accumulation_buffer& b, float x0, float y0, float x1, float y1)
+// The SSE minimum and maximum, operand order included (they differ from
+// std::min and std::max only in which zero they return for -0 and +0).
+inline float min_ps(float a, float b) { return a < b ? a : b; }
+inline float max_ps(float a, float b) { return a > b ? a : b; }
+inline float clamp(float v, float low, float high) { return min_ps(max_ps(v, low), high); }
+
+// The cell kernel: a piece from (x0, y0) to (x1, y1) inside cell (ix, iy),
+// its boundary included. The cell gets the piece's cover times the part of
+// the cell right of it, rounded; the cell right of it gets the rest.
+inline void add_piece(const accumulation_buffer& b, int32_t ix, int32_t iy, float x0, float y0,
+                      float x1, float y1)
 {
-    const int32_t ix = int32_t(std::min(x0, x1)), iy = int32_t(std::min(y0, y1));
     const float left = float(ix), top = float(iy);
     const int32_t cover = nearest((y1 - top) * one_pixel_f) - nearest((y0 - top) * one_pixel_f);
     const float right_share = 1.0f - 0.5f * ((x0 - left) + (x1 - left));
     const int32_t here = nearest(float(cover) * right_share);
     uint32_t* cell = b.cells + ptrdiff_t(iy) * b.stride + ix;
     cell[0] += uint32_t(here);
+    // Two separate 32-bit additions: merged into one 64-bit one, the next
+    // piece one cell to the right would read half of it back through a
+    // failed store forward.
+    asm volatile("" ::: "memory");
     cell[1] += uint32_t(cover - here);
 }
 
-#if defined(ACCUMULATION_SSE2)
-
-// add_piece for four pieces, operation for operation: the cell offsets and
-// the two amounts, for the caller to add.
-struct kernel_result
+// Cuts a short edge inside the image (0 <= x <= width, 0 <= y <= height) at
+// every row and column line it crosses, in the order it meets them: t is
+// the fraction of the edge travelled to the next column (tx) or row (ty)
+// line, stepped by the reciprocal of the edge's extent. Each cut point is
+// computed from the edge's ends and kept inside the cell it closes. A start
+// on a line gives an empty first piece, and a corner an empty piece between
+// its two lines; pieces without height add nothing and are skipped. An
+// extent below 2^-100 cannot reach from one line past the next (floats
+// that close lie below 2^-76, inside the first cell), so it never crosses
+// one, and the reciprocals stay finite. cut4 does the same four edges at a
+// time, operation for operation.
+void cut_edge(const accumulation_buffer& b, float x0, float y0, float x1, float y1)
 {
-    alignas(16) uint32_t at[4];
-    alignas(16) uint32_t here[4];
-    alignas(16) uint32_t rest[4];
-};
-
-inline void kernel4(__m128 x0, __m128 y0, __m128 x1, __m128 y1, __m128i ix, __m128i iy,
-                    __m128i stride, kernel_result& out)
-{
-    const __m128 scale = _mm_set1_ps(one_pixel_f);
-    const __m128 left = _mm_cvtepi32_ps(ix), top = _mm_cvtepi32_ps(iy);
-    const __m128i cover = _mm_sub_epi32(_mm_cvtps_epi32(_mm_mul_ps(_mm_sub_ps(y1, top), scale)),
-                                        _mm_cvtps_epi32(_mm_mul_ps(_mm_sub_ps(y0, top), scale)));
-    const __m128 right_share = _mm_sub_ps(
-        _mm_set1_ps(1.0f),
-        _mm_mul_ps(_mm_set1_ps(0.5f), _mm_add_ps(_mm_sub_ps(x0, left), _mm_sub_ps(x1, left))));
-    const __m128i here = _mm_cvtps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(cover), right_share));
-    // iy * stride + ix; SSE2 multiplies only lanes 0 and 2, into 64 bits.
-    const __m128i even = _mm_mul_epu32(iy, stride);
-    const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(iy, 32), stride);
-    const __m128i row = _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
-                                           _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
-    _mm_store_si128(reinterpret_cast<__m128i*>(out.at), _mm_add_epi32(row, ix));
-    _mm_store_si128(reinterpret_cast<__m128i*>(out.here), here);
-    _mm_store_si128(reinterpret_cast<__m128i*>(out.rest), _mm_sub_epi32(cover, here));
-}
-
-inline void add_result(uint32_t* cells, const kernel_result& r, int k)
-{
-    uint32_t* cell = cells + r.at[k];
-    cell[0] += r.here[k];
-    cell[1] += r.rest[k];
-}
-
-#endif
-
-template <bool simd>
-void empty_queue(const accumulation_buffer& b, piece_queue& q)
-{
-    const int32_t n = q.count;
-    q.count = 0;
-#if defined(ACCUMULATION_SSE2)
-    if (simd) {
-        // Padding pieces are points at (0, 0): they add nothing.
-        for (int32_t i = n; i % 4 != 0; ++i) q.x0[i] = q.y0[i] = q.x1[i] = q.y1[i] = 0.0f;
-        const __m128i stride = _mm_set1_epi32(int32_t(b.stride));
-        kernel_result r;
-        for (int32_t i = 0; i < n; i += 4) {
-            const __m128 x0 = _mm_load_ps(q.x0 + i), y0 = _mm_load_ps(q.y0 + i);
-            const __m128 x1 = _mm_load_ps(q.x1 + i), y1 = _mm_load_ps(q.y1 + i);
-            kernel4(x0, y0, x1, y1, _mm_cvttps_epi32(_mm_min_ps(x0, x1)),
-                    _mm_cvttps_epi32(_mm_min_ps(y0, y1)), stride, r);
-            for (int k = 0; k < 4; ++k) add_result(b.cells, r, k);
+    const float dx = x1 - x0, dy = y1 - y0;
+    if (dy == 0.0f) return;
+    const bool right = dx > 0.0f, down = dy > 0.0f;
+    const bool flat_x = !(std::fabs(dx) >= tiny_extent), flat_y = !(std::fabs(dy) >= tiny_extent);
+    const float inv_x = flat_x ? 0.0f : 1.0f / dx, inv_y = flat_y ? 0.0f : 1.0f / dy;
+    int32_t ix = int32_t(x0), iy = int32_t(y0);
+    float left = float(ix), top = float(iy);
+    float line_x = left + (right ? 1.0f : 0.0f), line_y = top + (down ? 1.0f : 0.0f);
+    float tx = flat_x ? infinity : (line_x - x0) * inv_x;
+    float ty = flat_y ? infinity : (line_y - y0) * inv_y;
+    const float step_tx = std::fabs(inv_x), step_ty = std::fabs(inv_y);
+    const float step_x = right ? 1.0f : -1.0f, step_y = down ? 1.0f : -1.0f;
+    float cx = x0, cy = y0;
+    for (;;) {
+        const bool done = tx >= 1.0f && ty >= 1.0f;
+        const bool column = !done && tx <= ty;
+        float nx, ny;
+        if (done) {
+            nx = x1;
+            ny = y1;
+        } else if (column) {
+            nx = line_x;
+            ny = clamp(y0 + tx * dy, top, top + 1.0f);
+        } else {
+            nx = clamp(x0 + ty * dx, left, left + 1.0f);
+            ny = line_y;
         }
+        if (cy != ny) add_piece(b, ix, iy, cx, cy, nx, ny);
+        if (done) return;
+        if (column) {
+            ix += right ? 1 : -1;
+            left += step_x;
+            line_x += step_x;
+            tx += step_tx;
+        } else {
+            iy += down ? 1 : -1;
+            top += step_y;
+            line_y += step_y;
+            ty += step_ty;
+        }
+        cx = nx;
+        cy = ny;
+    }
+}
+
+// Part of a long edge within one pixel row, from (xa, fya) to (xb, fyb): x
+// in pixels, fy in rows (0..1) from the row's top. scale is one_pixel for
+// an edge going down and -one_pixel for one going up, so every quantised
+// position carries the edge's sign and differences of them are signed
+// covers (nearest is odd). Ends are quantised as add_piece quantises them.
+void walk_row(uint32_t* row, float xa, float fya, float xb, float fyb, float scale)
+{
+    int32_t qa = nearest(fya * scale), qb = nearest(fyb * scale);
+    int32_t ia = int32_t(xa), ib = int32_t(xb);
+    if (ia == ib) {
+        const float left = float(ia);
+        const int32_t cover = qb - qa;
+        const int32_t here = nearest(float(cover) * (1.0f - 0.5f * ((xa - left) + (xb - left))));
+        row[ia] += uint32_t(here);
+        asm volatile("" ::: "memory"); // as in add_piece
+        row[ia + 1] += uint32_t(cover - here);
         return;
     }
-#endif
-    for (int32_t i = 0; i < n; ++i) add_piece(b, q.x0[i], q.y0[i], q.x1[i], q.y1[i]);
-}
-
-template <bool simd>
-inline void push(const accumulation_buffer& b, piece_queue& q, float x0, float y0, float x1,
-                 float y1)
-{
-    if (y0 == y1) return; // no cover
-    const int32_t n = q.count;
-    q.x0[n] = x0;
-    q.y0[n] = y0;
-    q.x1[n] = x1;
-    q.y1[n] = y1;
-    q.count = n + 1;
-    if (n + 1 == piece_queue::capacity) empty_queue<simd>(b, q);
-}
-
-// Part of an edge within one pixel row, from (xa, ya) to (xb, yb), cut at
-// the column lines strictly between its ends. The cut heights come from the
-// whole edge (through (ex, ey), dydx rows per pixel) and are kept inside
-// the part's rows.
-template <bool simd>
-void cut_row(const accumulation_buffer& b, piece_queue& q, float xa, float ya, float xb, float yb,
-             float ex, float ey, float dydx)
-{
-    if (ya == yb) return;
-    const float y_low = std::min(ya, yb), y_high = std::max(ya, yb);
-    if (xa < xb) {
-        for (float line = float(int32_t(xa)) + 1.0f; line < xb; line += 1.0f) {
-            const float y = clamp(ey + (line - ex) * dydx, y_low, y_high);
-            push<simd>(b, q, xa, ya, line, y);
-            xa = line;
-            ya = y;
-        }
-    } else if (xa > xb) {
-        float line = float(int32_t(xa));
-        if (line == xa) line -= 1.0f;
-        for (; line > xb; line -= 1.0f) {
-            const float y = clamp(ey + (line - ex) * dydx, y_low, y_high);
-            push<simd>(b, q, xa, ya, line, y);
-            xa = line;
-            ya = y;
-        }
+    if (ia > ib) {
+        // Walked from the other end with the sign turned, the pieces keep
+        // their covers: -(q(from) - q(to)) == q(to) - q(from).
+        std::swap(xa, xb);
+        std::swap(fya, fyb);
+        std::swap(ia, ib);
+        const int32_t q = qa;
+        qa = -qb;
+        qb = -q;
+        scale = -scale;
     }
-    push<simd>(b, q, xa, ya, xb, yb);
+    // The part straddles a column line, so xb - xa is at least one float
+    // step there and the slope is finite; positions are kept in the part's
+    // rows.
+    const float slope = (fyb - fya) / (xb - xa); // [rows per pixel]
+    const float fy_low = min_ps(fya, fyb), fy_high = max_ps(fya, fyb);
+    uint32_t* cell = row + ia;
+    // First cell: from xa to its right side.
+    const float first_right = float(ia + 1);
+    float fy = clamp(fya + (first_right - xa) * slope, fy_low, fy_high);
+    int32_t q = nearest(fy * scale);
+    int32_t cover = q - qa;
+    int32_t here = nearest(float(cover) * (0.5f * (first_right - xa)));
+    cell[0] += uint32_t(here);
+    int32_t carry = cover - here; // what the next cell gets of it
+    // Whole cells: half of each cover lands in the cell itself.
+    for (int32_t x = 1; x < ib - ia; ++x) {
+        fy = clamp(fy + slope, fy_low, fy_high);
+        const int32_t qn = nearest(fy * scale);
+        cover = qn - q;
+        q = qn;
+        here = cover >> 1;
+        cell[x] += uint32_t(carry + here);
+        carry = cover - here;
+    }
+    // Last cell: from its left side to xb.
+    cover = qb - q;
+    here = nearest(float(cover) * (1.0f - 0.5f * (xb - float(ib))));
+    cell[ib - ia] += uint32_t(carry + here);
+    cell[ib - ia + 1] += uint32_t(cover - here);
 }
 
-// An edge inside the image (0 <= x <= width, 0 <= y <= height), y0 != y1,
-// cut at the row lines strictly between its ends, in its own direction.
-// A line strictly inside the edge's x range (rows) or y range (columns)
-// never meets an end, so the slopes are only multiplied by non-zero
-// distances: an infinite slope gives an infinity that the clamps tame.
-template <bool simd>
-void cut_edge(const accumulation_buffer& b, piece_queue& q, float x0, float y0, float x1, float y1)
+// An edge inside the image, y0 != y1, that spans more than two row or
+// column lines: walked row by row, each row cell by cell, which costs no
+// division per cell. Both paths use it for the same edges.
+__attribute__((noinline)) void walk_long(const accumulation_buffer& b, float ax, float ay,
+                                         float bx, float by)
 {
-    const float dydx = x1 != x0 ? (y1 - y0) / (x1 - x0) : 0.0f;
-    const float x_low = std::min(x0, x1), x_high = std::max(x0, x1);
-    float xa = x0, ya = y0;
-    if (y0 < y1) {
-        float line = float(int32_t(y0)) + 1.0f;
-        if (line < y1) {
-            const float dxdy = (x1 - x0) / (y1 - y0);
-            for (; line < y1; line += 1.0f) {
-                const float x = clamp(x0 + (line - y0) * dxdy, x_low, x_high);
-                cut_row<simd>(b, q, xa, ya, x, line, x0, y0, dydx);
-                xa = x;
-                ya = line;
-            }
-        }
-    } else {
-        float line = float(int32_t(y0));
-        if (line == y0) line -= 1.0f;
-        if (line > y1) {
-            const float dxdy = (x1 - x0) / (y1 - y0);
-            for (; line > y1; line -= 1.0f) {
-                const float x = clamp(x0 + (line - y0) * dxdy, x_low, x_high);
-                cut_row<simd>(b, q, xa, ya, x, line, x0, y0, dydx);
-                xa = x;
-                ya = line;
-            }
-        }
+    const bool up = ay > by;
+    const float x0 = up ? bx : ax, y0 = up ? by : ay;
+    const float x1 = up ? ax : bx, y1 = up ? ay : by;
+    const float scale = up ? -one_pixel_f : one_pixel_f;
+    int32_t r = int32_t(y0);
+    int32_t last = int32_t(y1);
+    if (float(last) == y1) --last; // ends on a row line: nothing below it
+    uint32_t* row = b.cells + ptrdiff_t(r) * b.stride;
+    if (r == last) {
+        walk_row(row, x0, y0 - float(r), x1, y1 - float(r), scale);
+        return;
     }
-    cut_row<simd>(b, q, xa, ya, x1, y1, x0, y0, dydx);
+    const float x_low = min_ps(x0, x1), x_high = max_ps(x0, x1);
+    // y1 - y0 > 0, so this is finite or an infinity that the clamp tames;
+    // it is only ever multiplied by a positive part of the edge's rows.
+    const float dxdy = (x1 - x0) / (y1 - y0);
+    float xa = x0, fya = y0 - float(r);
+    for (; r < last; ++r, row += b.stride) {
+        const float xb = clamp(x0 + (float(r + 1) - y0) * dxdy, x_low, x_high);
+        walk_row(row, xa, fya, xb, 1.0f, scale);
+        xa = xb;
+        fya = 0.0f;
+    }
+    walk_row(row, xa, fya, x1, y1 - float(r), scale);
+}
+
+// Whether an edge is cut by cut_edge (SIMD-able, a few pieces) rather than
+// walked by walk_long: it spans at most two row and two column lines.
+inline bool short_edge(float x_low, float y_low, float x_high, float y_high)
+{
+    return int32_t(x_high) - int32_t(x_low) <= 2 && int32_t(y_high) - int32_t(y_low) <= 2;
+}
+
+// An edge inside the image, y0 != y1.
+void cut_inside(const accumulation_buffer& b, float x0, float y0, float x1, float y1)
+{
+    if (short_edge(min_ps(x0, x1), min_ps(y0, y1), max_ps(x0, x1), max_ps(y0, y1)))
+        cut_edge(b, x0, y0, x1, y1);
+    else
+        walk_long(b, x0, y0, x1, y1);
 }
 
 // A part of a clipped edge, x anywhere: left of the image it lands on
 // x = 0, right of it it is dropped.
-template <bool simd>
-void cut_part(const accumulation_buffer& b, piece_queue& q, float x0, float y0, float x1, float y1)
+void cut_part(const accumulation_buffer& b, float x0, float y0, float x1, float y1)
 {
     if (y0 == y1) return;
     const float width = float(b.width);
     const float mid = 0.5f * (x0 + x1);
     if (mid > width) return;
     if (mid < 0.0f) {
-        cut_edge<simd>(b, q, 0.0f, y0, 0.0f, y1);
+        cut_inside(b, 0.0f, y0, 0.0f, y1);
         return;
     }
-    cut_edge<simd>(b, q, clamp(x0, 0.0f, width), y0, clamp(x1, 0.0f, width), y1);
+    cut_inside(b, clamp(x0, 0.0f, width), y0, clamp(x1, 0.0f, width), y1);
 }
 
 // An edge that reaches beyond some side of the image, y0 != y1. Cut points
 // are computed in double from the float ends (exact there), rounded to
 // float once and shared by the two parts they separate. The parts are found
 // top to bottom and handed on in the edge's own direction.
-template <bool simd>
-__attribute__((noinline)) void clip_edge(const accumulation_buffer& b, piece_queue& q,
-                                         float ax, float ay, float bx, float by)
+__attribute__((noinline)) void clip_edge(const accumulation_buffer& b, float ax, float ay,
+                                         float bx, float by)
 {
     const bool up = ay > by;
     const float fx0 = up ? bx : ax, fy0 = up ? by : ay;
@@ -255,69 +284,227 @@ __attribute__((noinline)) void clip_edge(const accumulation_buffer& b, piece_que
     ys[n++] = yb;
     for (int i = 0; i + 1 < n; ++i) {
         if (up)
-            cut_part<simd>(b, q, xs[i + 1], ys[i + 1], xs[i], ys[i]);
+            cut_part(b, xs[i + 1], ys[i + 1], xs[i], ys[i]);
         else
-            cut_part<simd>(b, q, xs[i], ys[i], xs[i + 1], ys[i + 1]);
+            cut_part(b, xs[i], ys[i], xs[i + 1], ys[i + 1]);
     }
 }
 
-// Any edge that is not inside one pixel.
-template <bool simd>
-void add_edge(const accumulation_buffer& b, piece_queue& q, float x0, float y0, float x1, float y1)
+// Any edge: dropped, cut, or clipped and cut.
+void add_edge(const accumulation_buffer& b, float x0, float y0, float x1, float y1)
 {
     const float width = float(b.width), height = float(b.height);
     // Horizontal edges carry no cover; rows outside the image are never drawn.
     if (y0 == y1) return;
-    const float y_low = std::min(y0, y1), y_high = std::max(y0, y1);
+    const float y_low = min_ps(y0, y1), y_high = max_ps(y0, y1);
     if (y_high <= 0.0f || y_low >= height) return;
-    const float x_low = std::min(x0, x1), x_high = std::max(x0, x1);
+    const float x_low = min_ps(x0, x1), x_high = max_ps(x0, x1);
     if (x_low >= width) return;
     if (y_low >= 0.0f && y_high <= height && x_low >= 0.0f && x_high <= width)
-        cut_edge<simd>(b, q, x0, y0, x1, y1);
+        cut_inside(b, x0, y0, x1, y1);
     else
-        clip_edge<simd>(b, q, x0, y0, x1, y1);
+        clip_edge(b, x0, y0, x1, y1);
 }
 
-// An edge inside one pixel of the image, decided as accumulate_ring_sse2
-// decides it.
-inline bool one_pixel_edge(float x0, float y0, float x1, float y1, float width, float height)
+// An edge inside one pixel of the image, which goes to the cell kernel as
+// it is; decided as accumulate_ring_sse2 decides it.
+inline bool one_pixel_edge(float x0, float y0, float x1, float y1, float width, float height,
+                           int32_t& ix, int32_t& iy)
 {
-    const float x_low = std::min(x0, x1), x_high = std::max(x0, x1);
-    const float y_low = std::min(y0, y1), y_high = std::max(y0, y1);
-    return x_low >= 0.0f && x_high < width && y_low >= 0.0f && y_high < height &&
-           int32_t(x_low) == int32_t(x_high) && int32_t(y_low) == int32_t(y_high);
+    const float x_low = min_ps(x0, x1), x_high = max_ps(x0, x1);
+    const float y_low = min_ps(y0, y1), y_high = max_ps(y0, y1);
+    if (!(x_low >= 0.0f && x_high < width && y_low >= 0.0f && y_high < height)) return false;
+    ix = int32_t(x_low);
+    iy = int32_t(y_low);
+    return ix == int32_t(x_high) && iy == int32_t(y_high);
 }
 
 } // namespace
 
-void accumulate_ring_plain(const accumulation_buffer& b, piece_queue& q, const float* xs,
-                           const float* ys, int32_t edge_count)
+void accumulate_ring_plain(const accumulation_buffer& b, const matrix_f& m, const float* xs,
+                           const float* ys, int32_t edge_count, ring_bounds& box)
 {
     const float width = float(b.width), height = float(b.height);
+    float x0 = map_x(m, xs[0], ys[0]), y0 = map_y(m, xs[0], ys[0]);
+    box.add(x0, y0);
     for (int32_t i = 0; i < edge_count; ++i) {
-        const float x0 = xs[i], y0 = ys[i], x1 = xs[i + 1], y1 = ys[i + 1];
-        if (one_pixel_edge(x0, y0, x1, y1, width, height))
-            add_piece(b, x0, y0, x1, y1);
+        const float x1 = map_x(m, xs[i + 1], ys[i + 1]), y1 = map_y(m, xs[i + 1], ys[i + 1]);
+        box.add(x1, y1);
+        int32_t ix, iy;
+        if (one_pixel_edge(x0, y0, x1, y1, width, height, ix, iy))
+            add_piece(b, ix, iy, x0, y0, x1, y1);
         else
-            add_edge<false>(b, q, x0, y0, x1, y1);
+            add_edge(b, x0, y0, x1, y1);
+        x0 = x1;
+        y0 = y1;
     }
-    empty_queue<false>(b, q);
 }
 
 #if defined(ACCUMULATION_SSE2)
 
-void accumulate_ring_sse2(const accumulation_buffer& b, piece_queue& q, const float* xs,
-                          const float* ys, int32_t edge_count)
+namespace
+{
+
+// add_piece for four pieces, up to the additions: the cell offsets and the
+// two amounts, for the caller to add to the lanes it keeps.
+struct kernel_result
+{
+    alignas(16) uint32_t at[4];
+    alignas(16) uint32_t here[4];
+    alignas(16) uint32_t rest[4];
+};
+
+inline void kernel4(__m128 x0, __m128 y0, __m128 x1, __m128 y1, __m128i ix, __m128i iy,
+                    __m128i stride, kernel_result& out, __m128i keep = _mm_set1_epi32(-1))
+{
+    const __m128 scale = _mm_set1_ps(one_pixel_f);
+    const __m128 left = _mm_cvtepi32_ps(ix), top = _mm_cvtepi32_ps(iy);
+    const __m128i cover = _mm_sub_epi32(_mm_cvtps_epi32(_mm_mul_ps(_mm_sub_ps(y1, top), scale)),
+                                        _mm_cvtps_epi32(_mm_mul_ps(_mm_sub_ps(y0, top), scale)));
+    const __m128 right_share = _mm_sub_ps(
+        _mm_set1_ps(1.0f),
+        _mm_mul_ps(_mm_set1_ps(0.5f), _mm_add_ps(_mm_sub_ps(x0, left), _mm_sub_ps(x1, left))));
+    const __m128i here = _mm_cvtps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(cover), right_share));
+    // iy * stride + ix; SSE2 multiplies only lanes 0 and 2, into 64 bits.
+    const __m128i even = _mm_mul_epu32(iy, stride);
+    const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(iy, 32), stride);
+    const __m128i row = _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
+                                           _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
+    // Lanes outside keep add nothing to cell (0, 0).
+    _mm_store_si128(reinterpret_cast<__m128i*>(out.at), _mm_and_si128(_mm_add_epi32(row, ix), keep));
+    _mm_store_si128(reinterpret_cast<__m128i*>(out.here), _mm_and_si128(here, keep));
+    _mm_store_si128(reinterpret_cast<__m128i*>(out.rest),
+                    _mm_and_si128(_mm_sub_epi32(cover, here), keep));
+}
+
+inline void add_result(uint32_t* cells, const kernel_result& r, int k)
+{
+    uint32_t* cell = cells + r.at[k];
+    cell[0] += r.here[k];
+    asm volatile("" ::: "memory"); // as in add_piece
+    cell[1] += r.rest[k];
+}
+
+inline __m128 select(__m128 mask, __m128 a, __m128 b)
+{
+    return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
+}
+
+inline __m128 abs_ps(__m128 v)
+{
+    return _mm_andnot_ps(_mm_set1_ps(-0.0f), v);
+}
+
+// cut_edge for the queued edges, four lanes in step; lanes past the count
+// are points and add nothing.
+void cut4(const accumulation_buffer& b, edge_queue& q)
+{
+    for (int32_t i = q.count; i < edge_queue::capacity; ++i)
+        q.x0[i] = q.y0[i] = q.x1[i] = q.y1[i] = 0.0f;
+    q.count = 0;
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
+    const __m128 tiny = _mm_set1_ps(tiny_extent), inf = _mm_set1_ps(infinity);
+    const __m128i stride = _mm_set1_epi32(int32_t(b.stride));
+    const __m128 x0 = _mm_load_ps(q.x0), y0 = _mm_load_ps(q.y0);
+    const __m128 x1 = _mm_load_ps(q.x1), y1 = _mm_load_ps(q.y1);
+    const __m128 dx = _mm_sub_ps(x1, x0), dy = _mm_sub_ps(y1, y0);
+    const __m128 right = _mm_cmpgt_ps(dx, zero), down = _mm_cmpgt_ps(dy, zero);
+    const __m128 steep_x = _mm_cmpge_ps(abs_ps(dx), tiny), steep_y = _mm_cmpge_ps(abs_ps(dy), tiny);
+    const __m128 inv_x = _mm_and_ps(steep_x, _mm_div_ps(one, dx));
+    const __m128 inv_y = _mm_and_ps(steep_y, _mm_div_ps(one, dy));
+    // +1 where the edge goes right (down), -1 where it does not.
+    const __m128i minus_one = _mm_set1_epi32(-1);
+    const __m128i step_ix = _mm_sub_epi32(minus_one, _mm_add_epi32(_mm_castps_si128(right),
+                                                                  _mm_castps_si128(right)));
+    const __m128i step_iy = _mm_sub_epi32(minus_one, _mm_add_epi32(_mm_castps_si128(down),
+                                                                  _mm_castps_si128(down)));
+    const __m128 step_x = _mm_cvtepi32_ps(step_ix), step_y = _mm_cvtepi32_ps(step_iy);
+    const __m128 step_tx = abs_ps(inv_x), step_ty = abs_ps(inv_y);
+    __m128i ix = _mm_cvttps_epi32(x0), iy = _mm_cvttps_epi32(y0);
+    __m128 left = _mm_cvtepi32_ps(ix), top = _mm_cvtepi32_ps(iy);
+    __m128 line_x = _mm_add_ps(left, _mm_and_ps(right, one));
+    __m128 line_y = _mm_add_ps(top, _mm_and_ps(down, one));
+    __m128 tx = select(steep_x, _mm_mul_ps(_mm_sub_ps(line_x, x0), inv_x), inf);
+    __m128 ty = select(steep_y, _mm_mul_ps(_mm_sub_ps(line_y, y0), inv_y), inf);
+    __m128 cx = x0, cy = y0;
+    __m128 active = _mm_cmpneq_ps(dy, zero);
+    kernel_result r;
+    while (_mm_movemask_ps(active) != 0) {
+        const __m128 done = _mm_and_ps(_mm_cmpge_ps(tx, one), _mm_cmpge_ps(ty, one));
+        const __m128 column = _mm_andnot_ps(done, _mm_cmple_ps(tx, ty));
+        const __m128 row = _mm_andnot_ps(_mm_or_ps(done, column), _mm_castsi128_ps(minus_one));
+        const __m128 column_y = _mm_min_ps(_mm_max_ps(_mm_add_ps(y0, _mm_mul_ps(tx, dy)), top),
+                                           _mm_add_ps(top, one));
+        const __m128 row_x = _mm_min_ps(_mm_max_ps(_mm_add_ps(x0, _mm_mul_ps(ty, dx)), left),
+                                        _mm_add_ps(left, one));
+        const __m128 nx = select(done, x1, select(column, line_x, row_x));
+        const __m128 ny = select(done, y1, select(column, column_y, line_y));
+        const __m128 keep = _mm_and_ps(active, _mm_cmpneq_ps(cy, ny));
+        if (_mm_movemask_ps(keep) != 0) {
+            kernel4(cx, cy, nx, ny, ix, iy, stride, r, _mm_castps_si128(keep));
+            for (int k = 0; k < 4; ++k) add_result(b.cells, r, k);
+        }
+        ix = _mm_add_epi32(ix, _mm_and_si128(_mm_castps_si128(column), step_ix));
+        iy = _mm_add_epi32(iy, _mm_and_si128(_mm_castps_si128(row), step_iy));
+        left = _mm_add_ps(left, _mm_and_ps(column, step_x));
+        line_x = _mm_add_ps(line_x, _mm_and_ps(column, step_x));
+        tx = _mm_add_ps(tx, _mm_and_ps(column, step_tx));
+        top = _mm_add_ps(top, _mm_and_ps(row, step_y));
+        line_y = _mm_add_ps(line_y, _mm_and_ps(row, step_y));
+        ty = _mm_add_ps(ty, _mm_and_ps(row, step_ty));
+        cx = nx;
+        cy = ny;
+        active = _mm_andnot_ps(done, active);
+    }
+}
+
+// An edge the one-pixel test turned down: short ones inside the image wait
+// in the queue for cut4, the others are cut or clipped on their own.
+void take_edge(const accumulation_buffer& b, edge_queue& q, bool cuttable, float x0, float y0,
+               float x1, float y1)
+{
+    if (!cuttable) {
+        add_edge(b, x0, y0, x1, y1);
+        return;
+    }
+    const int32_t n = q.count;
+    q.x0[n] = x0;
+    q.y0[n] = y0;
+    q.x1[n] = x1;
+    q.y1[n] = y1;
+    q.count = n + 1;
+    if (n + 1 == edge_queue::capacity) cut4(b, q);
+}
+
+} // namespace
+
+void accumulate_ring_sse2(const accumulation_buffer& b, edge_queue& q, const matrix_f& m,
+                          const float* xs, const float* ys, int32_t edge_count, ring_bounds& box)
 {
     const __m128 zero = _mm_setzero_ps();
     const __m128 width = _mm_set1_ps(float(b.width)), height = _mm_set1_ps(float(b.height));
+    const __m128 sx = _mm_set1_ps(m.sx), shx = _mm_set1_ps(m.shx), tx = _mm_set1_ps(m.tx);
+    const __m128 shy = _mm_set1_ps(m.shy), sy = _mm_set1_ps(m.sy), ty = _mm_set1_ps(m.ty);
     const __m128i stride = _mm_set1_epi32(int32_t(b.stride));
+    const __m128i three = _mm_set1_epi32(3);
     uint32_t* const cells = b.cells;
+    __m128 x_min = _mm_set1_ps(box.x_min), x_max = _mm_set1_ps(box.x_max);
+    __m128 y_min = _mm_set1_ps(box.y_min), y_max = _mm_set1_ps(box.y_max);
     kernel_result r;
+    alignas(16) float ends[4][4];
     int32_t i = 0;
     for (; i + 4 <= edge_count; i += 4) {
-        const __m128 x0 = _mm_loadu_ps(xs + i), x1 = _mm_loadu_ps(xs + i + 1);
-        const __m128 y0 = _mm_loadu_ps(ys + i), y1 = _mm_loadu_ps(ys + i + 1);
+        // map_x and map_y, the start and end points of four edges.
+        const __m128 u0 = _mm_loadu_ps(xs + i), v0 = _mm_loadu_ps(ys + i);
+        const __m128 u1 = _mm_loadu_ps(xs + i + 1), v1 = _mm_loadu_ps(ys + i + 1);
+        const __m128 x0 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(sx, u0), _mm_mul_ps(shx, v0)), tx);
+        const __m128 y0 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(shy, u0), _mm_mul_ps(sy, v0)), ty);
+        const __m128 x1 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(sx, u1), _mm_mul_ps(shx, v1)), tx);
+        const __m128 y1 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(shy, u1), _mm_mul_ps(sy, v1)), ty);
+        x_min = _mm_min_ps(x_min, x1);
+        x_max = _mm_max_ps(x_max, x1);
+        y_min = _mm_min_ps(y_min, y1);
+        y_max = _mm_max_ps(y_max, y1);
         // one_pixel_edge, four at a time.
         const __m128 x_low = _mm_min_ps(x0, x1), x_high = _mm_max_ps(x0, x1);
         const __m128 y_low = _mm_min_ps(y0, y1), y_high = _mm_max_ps(y0, y1);
@@ -325,34 +512,164 @@ void accumulate_ring_sse2(const accumulation_buffer& b, piece_queue& q, const fl
             _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(x_low, zero), _mm_cmplt_ps(x_high, width)),
                        _mm_and_ps(_mm_cmpge_ps(y_low, zero), _mm_cmplt_ps(y_high, height)));
         const __m128i ix = _mm_cvttps_epi32(x_low), iy = _mm_cvttps_epi32(y_low);
-        const __m128i same = _mm_and_si128(_mm_cmpeq_epi32(ix, _mm_cvttps_epi32(x_high)),
-                                           _mm_cmpeq_epi32(iy, _mm_cvttps_epi32(y_high)));
-        const int simple = _mm_movemask_ps(_mm_and_ps(inside, _mm_castsi128_ps(same)));
-        if (simple == 15) {
-            kernel4(x0, y0, x1, y1, ix, iy, stride, r);
-            add_result(cells, r, 0);
-            add_result(cells, r, 1);
-            add_result(cells, r, 2);
-            add_result(cells, r, 3);
-            continue;
-        }
-        if (simple != 0) kernel4(x0, y0, x1, y1, ix, iy, stride, r);
-        for (int k = 0; k < 4; ++k) {
-            if (simple >> k & 1)
-                add_result(cells, r, k);
-            else
-                add_edge<true>(b, q, xs[i + k], ys[i + k], xs[i + k + 1], ys[i + k + 1]);
+        const __m128i ix_high = _mm_cvttps_epi32(x_high), iy_high = _mm_cvttps_epi32(y_high);
+        const __m128i same = _mm_and_si128(_mm_cmpeq_epi32(ix, ix_high), _mm_cmpeq_epi32(iy, iy_high));
+        const __m128 keep = _mm_and_ps(inside, _mm_castsi128_ps(same));
+        kernel4(x0, y0, x1, y1, ix, iy, stride, r, _mm_castps_si128(keep));
+        for (int k = 0; k < 4; ++k) add_result(cells, r, k);
+        const int simple = _mm_movemask_ps(keep);
+        if (simple == 15) continue;
+        // The others: short ones queued for cut4, the rest cut or clipped one by one.
+        const __m128i spans = _mm_and_si128(_mm_cmplt_epi32(_mm_sub_epi32(ix_high, ix), three),
+                                            _mm_cmplt_epi32(_mm_sub_epi32(iy_high, iy), three));
+        const int cuttable = _mm_movemask_ps(_mm_and_ps(inside, _mm_castsi128_ps(spans)));
+        // add_edge drops these at once: flat, above, below or right of the image.
+        const __m128 dropped = _mm_or_ps(
+            _mm_or_ps(_mm_cmpeq_ps(y0, y1), _mm_cmple_ps(y_high, zero)),
+            _mm_or_ps(_mm_cmpge_ps(y_low, height), _mm_cmpge_ps(x_low, width)));
+        _mm_store_ps(ends[0], x0);
+        _mm_store_ps(ends[1], y0);
+        _mm_store_ps(ends[2], x1);
+        _mm_store_ps(ends[3], y1);
+        for (int others = ~(simple | _mm_movemask_ps(dropped)) & 15; others != 0;
+             others &= others - 1) {
+            const int k = __builtin_ctz(unsigned(others));
+            take_edge(b, q, cuttable >> k & 1, ends[0][k], ends[1][k], ends[2][k], ends[3][k]);
         }
     }
-    const float w = float(b.width), h = float(b.height);
-    for (; i < edge_count; ++i) {
-        const float x0 = xs[i], y0 = ys[i], x1 = xs[i + 1], y1 = ys[i + 1];
-        if (one_pixel_edge(x0, y0, x1, y1, w, h))
-            add_piece(b, x0, y0, x1, y1);
-        else
-            add_edge<true>(b, q, x0, y0, x1, y1);
+    if (q.count > 0) cut4(b, q);
+    alignas(16) float low_x[4], high_x[4], low_y[4], high_y[4];
+    _mm_store_ps(low_x, x_min);
+    _mm_store_ps(high_x, x_max);
+    _mm_store_ps(low_y, y_min);
+    _mm_store_ps(high_y, y_max);
+    for (int k = 0; k < 4; ++k) {
+        box.add(low_x[k], low_y[k]);
+        box.add(high_x[k], high_y[k]);
     }
-    empty_queue<true>(b, q);
+    // The first point, the edges left over, and with them their points.
+    accumulate_ring_plain(b, m, xs + i, ys + i, edge_count - i, box);
+    box.add(map_x(m, xs[0], ys[0]), map_y(m, xs[0], ys[0]));
+}
+
+
+// The SSE2 ring walk eight edges at a time (cutting stays four at a time).
+// Every helper carries the target so that it inlines here and nowhere else.
+#define ACCUMULATION_AVX2 __attribute__((target("avx2")))
+
+namespace
+{
+
+struct kernel_result8
+{
+    alignas(32) uint32_t at[8];
+    alignas(32) uint32_t here[8];
+    alignas(32) uint32_t rest[8];
+};
+
+// kernel4, eight lanes.
+ACCUMULATION_AVX2 inline void kernel8(__m256 x0, __m256 y0, __m256 x1, __m256 y1, __m256i ix,
+                                      __m256i iy, __m256i stride, __m256i keep,
+                                      kernel_result8& out)
+{
+    const __m256 scale = _mm256_set1_ps(one_pixel_f);
+    const __m256 left = _mm256_cvtepi32_ps(ix), top = _mm256_cvtepi32_ps(iy);
+    const __m256i cover =
+        _mm256_sub_epi32(_mm256_cvtps_epi32(_mm256_mul_ps(_mm256_sub_ps(y1, top), scale)),
+                         _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_sub_ps(y0, top), scale)));
+    const __m256 right_share = _mm256_sub_ps(
+        _mm256_set1_ps(1.0f),
+        _mm256_mul_ps(_mm256_set1_ps(0.5f),
+                      _mm256_add_ps(_mm256_sub_ps(x0, left), _mm256_sub_ps(x1, left))));
+    const __m256i here = _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(cover), right_share));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(out.at),
+                       _mm256_and_si256(_mm256_add_epi32(_mm256_mullo_epi32(iy, stride), ix), keep));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(out.here), _mm256_and_si256(here, keep));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(out.rest),
+                       _mm256_and_si256(_mm256_sub_epi32(cover, here), keep));
+}
+
+inline void add_result8(uint32_t* cells, const kernel_result8& r, int k)
+{
+    uint32_t* cell = cells + r.at[k];
+    cell[0] += r.here[k];
+    asm volatile("" ::: "memory"); // as in add_piece
+    cell[1] += r.rest[k];
+}
+
+} // namespace
+
+ACCUMULATION_AVX2 void accumulate_ring_avx2(const accumulation_buffer& b, edge_queue& q,
+                                            const matrix_f& m, const float* xs, const float* ys,
+                                            int32_t edge_count, ring_bounds& box)
+{
+    const __m256 zero = _mm256_setzero_ps();
+    const __m256 width = _mm256_set1_ps(float(b.width)), height = _mm256_set1_ps(float(b.height));
+    const __m256 sx = _mm256_set1_ps(m.sx), shx = _mm256_set1_ps(m.shx), tx = _mm256_set1_ps(m.tx);
+    const __m256 shy = _mm256_set1_ps(m.shy), sy = _mm256_set1_ps(m.sy), ty = _mm256_set1_ps(m.ty);
+    const __m256i stride = _mm256_set1_epi32(int32_t(b.stride));
+    const __m256i three = _mm256_set1_epi32(3);
+    uint32_t* const cells = b.cells;
+    __m256 x_min = _mm256_set1_ps(box.x_min), x_max = _mm256_set1_ps(box.x_max);
+    __m256 y_min = _mm256_set1_ps(box.y_min), y_max = _mm256_set1_ps(box.y_max);
+    kernel_result8 r;
+    alignas(32) float ends[4][8];
+    int32_t i = 0;
+    for (; i + 8 <= edge_count; i += 8) {
+        const __m256 u0 = _mm256_loadu_ps(xs + i), v0 = _mm256_loadu_ps(ys + i);
+        const __m256 u1 = _mm256_loadu_ps(xs + i + 1), v1 = _mm256_loadu_ps(ys + i + 1);
+        const __m256 x0 = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(sx, u0), _mm256_mul_ps(shx, v0)), tx);
+        const __m256 y0 = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(shy, u0), _mm256_mul_ps(sy, v0)), ty);
+        const __m256 x1 = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(sx, u1), _mm256_mul_ps(shx, v1)), tx);
+        const __m256 y1 = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(shy, u1), _mm256_mul_ps(sy, v1)), ty);
+        x_min = _mm256_min_ps(x_min, x1);
+        x_max = _mm256_max_ps(x_max, x1);
+        y_min = _mm256_min_ps(y_min, y1);
+        y_max = _mm256_max_ps(y_max, y1);
+        const __m256 x_low = _mm256_min_ps(x0, x1), x_high = _mm256_max_ps(x0, x1);
+        const __m256 y_low = _mm256_min_ps(y0, y1), y_high = _mm256_max_ps(y0, y1);
+        const __m256 inside = _mm256_and_ps(
+            _mm256_and_ps(_mm256_cmp_ps(x_low, zero, _CMP_GE_OQ), _mm256_cmp_ps(x_high, width, _CMP_LT_OQ)),
+            _mm256_and_ps(_mm256_cmp_ps(y_low, zero, _CMP_GE_OQ), _mm256_cmp_ps(y_high, height, _CMP_LT_OQ)));
+        const __m256i ix = _mm256_cvttps_epi32(x_low), iy = _mm256_cvttps_epi32(y_low);
+        const __m256i ix_high = _mm256_cvttps_epi32(x_high), iy_high = _mm256_cvttps_epi32(y_high);
+        const __m256i same =
+            _mm256_and_si256(_mm256_cmpeq_epi32(ix, ix_high), _mm256_cmpeq_epi32(iy, iy_high));
+        const __m256 keep = _mm256_and_ps(inside, _mm256_castsi256_ps(same));
+        kernel8(x0, y0, x1, y1, ix, iy, stride, _mm256_castps_si256(keep), r);
+        for (int k = 0; k < 8; ++k) add_result8(cells, r, k);
+        const int simple = _mm256_movemask_ps(keep);
+        if (simple == 255) continue;
+        const __m256i spans =
+            _mm256_and_si256(_mm256_cmpgt_epi32(three, _mm256_sub_epi32(ix_high, ix)),
+                             _mm256_cmpgt_epi32(three, _mm256_sub_epi32(iy_high, iy)));
+        const int cuttable = _mm256_movemask_ps(_mm256_and_ps(inside, _mm256_castsi256_ps(spans)));
+        const __m256 dropped = _mm256_or_ps(
+            _mm256_or_ps(_mm256_cmp_ps(y0, y1, _CMP_EQ_OQ), _mm256_cmp_ps(y_high, zero, _CMP_LE_OQ)),
+            _mm256_or_ps(_mm256_cmp_ps(y_low, height, _CMP_GE_OQ),
+                         _mm256_cmp_ps(x_low, width, _CMP_GE_OQ)));
+        _mm256_store_ps(ends[0], x0);
+        _mm256_store_ps(ends[1], y0);
+        _mm256_store_ps(ends[2], x1);
+        _mm256_store_ps(ends[3], y1);
+        for (int others = ~(simple | _mm256_movemask_ps(dropped)) & 255; others != 0;
+             others &= others - 1) {
+            const int k = __builtin_ctz(unsigned(others));
+            take_edge(b, q, cuttable >> k & 1, ends[0][k], ends[1][k], ends[2][k], ends[3][k]);
+        }
+    }
+    if (q.count > 0) cut4(b, q);
+    alignas(32) float low_x[8], high_x[8], low_y[8], high_y[8];
+    _mm256_store_ps(low_x, x_min);
+    _mm256_store_ps(high_x, x_max);
+    _mm256_store_ps(low_y, y_min);
+    _mm256_store_ps(high_y, y_max);
+    for (int k = 0; k < 8; ++k) {
+        box.add(low_x[k], low_y[k]);
+        box.add(high_x[k], high_y[k]);
+    }
+    accumulate_ring_sse2(b, q, m, xs + i, ys + i, edge_count - i, box);
+    box.add(map_x(m, xs[0], ys[0]), map_y(m, xs[0], ys[0]));
 }
 
 #endif

@@ -10,8 +10,11 @@
 // exactly and nothing is left right of a ring's last edge.
 //
 // The common edge lies inside one pixel already and goes straight to the
-// cell kernel; the others are cut into a piece_queue, which the same kernel
-// empties when it fills up and at the end of the ring.
+// cell kernel; the others are cut by stepping from line to line in the
+// order the edge meets them, each cut point computed from the edge's ends
+// and kept inside the cell it closes. The SIMD walk does both four edges at
+// a time, with the same operations as the plain one, so both give the same
+// cells.
 //
 // Clipping happens in double before anything is quantised: geometry above or
 // below the image or right of it is dropped, geometry left of it is moved
@@ -26,12 +29,13 @@
 #include <cstdint>
 
 #include "fillers/accumulation/accumulation_buffer.h"
+#include "harness/geometry.h"
 
-// Pieces of edges, each inside one cell, waiting for the cell kernel:
-// 4 floats a piece, structure of arrays for the SIMD kernel.
-struct piece_queue
+// Edges waiting to be cut four at a time by the SIMD walk: 4 floats an
+// edge, structure of arrays.
+struct edge_queue
 {
-    static constexpr int32_t capacity = 256; // a multiple of 4
+    static constexpr int32_t capacity = 4;
     alignas(16) float x0[capacity];
     alignas(16) float y0[capacity];
     alignas(16) float x1[capacity];
@@ -39,14 +43,32 @@ struct piece_queue
     int32_t count = 0;
 };
 
-// Adds the ring of edge_count edges from (xs[i], ys[i]) to (xs[i + 1],
-// ys[i + 1]); queue is empty before and after. The SSE2 version runs the
-// cell kernel four pieces at a time and gives the same cells.
-void accumulate_ring_plain(const accumulation_buffer& buffer, piece_queue& queue,
-                           const float* xs, const float* ys, int32_t edge_count);
+// The box around the points a ring walk has mapped [pixels].
+struct ring_bounds
+{
+    float x_min, y_min, x_max, y_max;
+    void add(float x, float y)
+    {
+        x_min = x < x_min ? x : x_min;
+        x_max = x > x_max ? x : x_max;
+        y_min = y < y_min ? y : y_min;
+        y_max = y > y_max ? y : y_max;
+    }
+};
+
+// Maps the ring of edge_count edges from (xs[i], ys[i]) to (xs[i + 1],
+// ys[i + 1]) through m, as x' = (sx * x + shx * y) + tx and y' = (shy * x +
+// sy * y) + ty in float, adds its edges and grows box by its points. Every
+// mapped point must be finite. The SIMD versions keep edges to be cut in
+// queue, empty before and after.
+void accumulate_ring_plain(const accumulation_buffer& buffer, const matrix_f& m, const float* xs,
+                           const float* ys, int32_t edge_count, ring_bounds& box);
 #if defined(ACCUMULATION_SSE2)
-void accumulate_ring_sse2(const accumulation_buffer& buffer, piece_queue& queue,
-                          const float* xs, const float* ys, int32_t edge_count);
+void accumulate_ring_sse2(const accumulation_buffer& buffer, edge_queue& queue, const matrix_f& m,
+                          const float* xs, const float* ys, int32_t edge_count, ring_bounds& box);
+// Only where __builtin_cpu_supports("avx2").
+void accumulate_ring_avx2(const accumulation_buffer& buffer, edge_queue& queue, const matrix_f& m,
+                          const float* xs, const float* ys, int32_t edge_count, ring_bounds& box);
 #endif
 
 #endif

@@ -9,8 +9,9 @@
 // nearest, and each channel becomes dst + (paint - dst) * coverage / 255,
 // rounded to nearest; alpha is painted as 255.
 //
-// Both versions give byte-identical images (integer arithmetic throughout):
-// a plain one for any machine and an SSE2 one for x86-64.
+// All versions give byte-identical images (integer arithmetic throughout):
+// a plain one for any machine, an SSE2 one for x86-64 and an AVX2 one,
+// compiled with a function-level target, for processors that have it.
 #ifndef FILLERS_ACCUMULATION_ROW_SWEEP_H
 #define FILLERS_ACCUMULATION_ROW_SWEEP_H
 
@@ -36,6 +37,8 @@ void sweep_rows_plain(const sweep_job& job);
 
 #if defined(ACCUMULATION_SSE2)
 void sweep_rows_sse2(const sweep_job& job);
+// Only where __builtin_cpu_supports("avx2").
+void sweep_rows_avx2(const sweep_job& job);
 #endif
 
 #endif
