@@ -9,7 +9,8 @@
 // Sums are exact integers, so any summation order gives the same result.
 //
 // Invariant between fills: every cell is zero. The edge walk writes only
-// rows [0, height) and columns [0, width + 1]; the sweep clears what it reads.
+// rows [0, height) and columns [0, width + 1], and zeros into the spare
+// cells; the sweep clears what it reads.
 // A view only: the filler owns the memory.
 #ifndef FILLERS_ACCUMULATION_ACCUMULATION_BUFFER_H
 #define FILLERS_ACCUMULATION_ACCUMULATION_BUFFER_H
@@ -39,6 +40,10 @@ struct accumulation_buffer
     ptrdiff_t stride; // [cells] from one row to the next, >= width + column_slack
     int32_t width;    // [pixels] of the image being filled
     int32_t height;   // [pixels]
+    // Offset of 16 cells that are never swept (in row height): SIMD lanes
+    // with nothing to add add zero there, each to a cell of its own, rather
+    // than all to one cell, which would chain them through memory.
+    uint32_t spare;
 };
 
 #endif

@@ -99,7 +99,8 @@ bool accumulation_filler::reserve_image(int32_t width, int32_t height)
     const int32_t rows = std::max(height, cell_rows);
     // Rows start on 64-byte lines: a multiple of 16 cells, plus the slack.
     const int64_t stride = (int64_t(columns) + accumulation_buffer::column_slack + 15) & ~int64_t(15);
-    const int64_t count = stride * rows + 16;
+    // One row more than the image: the spare cells of the tallest image.
+    const int64_t count = stride * (int64_t(rows) + 1) + 16;
     if (count > int64_t(PTRDIFF_MAX / 8)) return false;
     uint32_t* block = new (std::nothrow) uint32_t[size_t(count)]();
     if (!block) return false;
@@ -140,7 +141,8 @@ void accumulation_filler::fill(render_target& target, path_handle& path, paint_h
         ys = device_ys;
     }
 
-    const accumulation_buffer buffer = {cells, cell_stride, t.width, t.height};
+    const accumulation_buffer buffer = {cells, cell_stride, t.width, t.height,
+                                        uint32_t(cell_stride * t.height)};
     ring_bounds box = {infinity, infinity, -infinity, -infinity};
     int32_t start = 0;
     for (int32_t c = 0; c < p.contour_count; ++c) {

@@ -112,96 +112,101 @@ void cut_edge(const accumulation_buffer& b, float x0, float y0, float x1, float 
     }
 }
 
-// Part of a long edge within one pixel row, from (xa, fya) to (xb, fyb): x
-// in pixels, fy in rows (0..1) from the row's top. scale is one_pixel for
-// an edge going down and -one_pixel for one going up, so every quantised
-// position carries the edge's sign and differences of them are signed
-// covers (nearest is odd). Ends are quantised as add_piece quantises them.
-void walk_row(uint32_t* row, float xa, float fya, float xb, float fyb, float scale)
+// A long edge, laid along its major axis u (y for steep edges, x for the
+// others) with u0 < u1, and walked one step [a, a + 1] of u at a time: the
+// minor coordinate v moves by at most one pixel per step, so a step is at
+// most two pieces, cut where it crosses a v line. Every value of a step is
+// computed from the edge's ends, never carried from the step before, so
+// steps can go eight at a time (walk_long8) and the point two steps share
+// is the same float in both. Pieces go to the kernel in the edge's own
+// direction; an edge and its reverse make the same pieces and cancel.
+struct long_edge
 {
-    int32_t qa = nearest(fya * scale), qb = nearest(fyb * scale);
-    int32_t ia = int32_t(xa), ib = int32_t(xb);
-    if (ia == ib) {
-        const float left = float(ia);
-        const int32_t cover = qb - qa;
-        const int32_t here = nearest(float(cover) * (1.0f - 0.5f * ((xa - left) + (xb - left))));
-        row[ia] += uint32_t(here);
-        asm volatile("" ::: "memory"); // as in add_piece
-        row[ia + 1] += uint32_t(cover - here);
-        return;
-    }
-    if (ia > ib) {
-        // Walked from the other end with the sign turned, the pieces keep
-        // their covers: -(q(from) - q(to)) == q(to) - q(from).
-        std::swap(xa, xb);
-        std::swap(fya, fyb);
-        std::swap(ia, ib);
-        const int32_t q = qa;
-        qa = -qb;
-        qb = -q;
-        scale = -scale;
-    }
-    // The part straddles a column line, so xb - xa is at least one float
-    // step there and the slope is finite; positions are kept in the part's
-    // rows.
-    const float slope = (fyb - fya) / (xb - xa); // [rows per pixel]
-    const float fy_low = min_ps(fya, fyb), fy_high = max_ps(fya, fyb);
-    uint32_t* cell = row + ia;
-    // First cell: from xa to its right side.
-    const float first_right = float(ia + 1);
-    float fy = clamp(fya + (first_right - xa) * slope, fy_low, fy_high);
-    int32_t q = nearest(fy * scale);
-    int32_t cover = q - qa;
-    int32_t here = nearest(float(cover) * (0.5f * (first_right - xa)));
-    cell[0] += uint32_t(here);
-    int32_t carry = cover - here; // what the next cell gets of it
-    // Whole cells: half of each cover lands in the cell itself.
-    for (int32_t x = 1; x < ib - ia; ++x) {
-        fy = clamp(fy + slope, fy_low, fy_high);
-        const int32_t qn = nearest(fy * scale);
-        cover = qn - q;
-        q = qn;
-        here = cover >> 1;
-        cell[x] += uint32_t(carry + here);
-        carry = cover - here;
-    }
-    // Last cell: from its left side to xb.
-    cover = qb - q;
-    here = nearest(float(cover) * (1.0f - 0.5f * (xb - float(ib))));
-    cell[ib - ia] += uint32_t(carry + here);
-    cell[ib - ia + 1] += uint32_t(cover - here);
+    bool steep;                // u is y
+    bool reversed;             // the edge runs from u1 to u0
+    bool flat;                 // v moves by less than 2^-100: no v line crossed
+    float u0, v0, u1, v1;
+    float dvdu, dudv;          // dudv only where !flat
+    float v_low, v_high;
+    int32_t first, last;       // the steps, by the u line they start on
+};
+
+long_edge lay_long_edge(float x0, float y0, float x1, float y1)
+{
+    long_edge e;
+    e.steep = std::fabs(x1 - x0) <= std::fabs(y1 - y0);
+    float ua = e.steep ? y0 : x0, va = e.steep ? x0 : y0;
+    float ub = e.steep ? y1 : x1, vb = e.steep ? x1 : y1;
+    e.reversed = ub < ua;
+    e.u0 = e.reversed ? ub : ua;
+    e.v0 = e.reversed ? vb : va;
+    e.u1 = e.reversed ? ua : ub;
+    e.v1 = e.reversed ? va : vb;
+    const float du = e.u1 - e.u0, dv = e.v1 - e.v0;
+    e.flat = !(std::fabs(dv) >= tiny_extent);
+    e.dvdu = dv / du;
+    e.dudv = e.flat ? 0.0f : du / dv;
+    e.v_low = min_ps(e.v0, e.v1);
+    e.v_high = max_ps(e.v0, e.v1);
+    e.first = int32_t(e.u0);
+    e.last = int32_t(e.u1);
+    if (float(e.last) == e.u1) --e.last; // ends on a u line: no step beyond it
+    return e;
 }
 
-// An edge inside the image, y0 != y1, that spans more than two row or
-// column lines: walked row by row, each row cell by cell, which costs no
-// division per cell. Both paths use it for the same edges.
-__attribute__((noinline)) void walk_long(const accumulation_buffer& b, float ax, float ay,
-                                         float bx, float by)
+// The pieces of step a: (ua, va) to the cut (us, line) to (ub, vb), or one
+// piece when no v line is crossed. Rounding can stretch a step a hair past
+// one pixel of v; each piece's v is kept in the cell it belongs to.
+struct long_step
 {
-    const bool up = ay > by;
-    const float x0 = up ? bx : ax, y0 = up ? by : ay;
-    const float x1 = up ? ax : bx, y1 = up ? ay : by;
-    const float scale = up ? -one_pixel_f : one_pixel_f;
-    int32_t r = int32_t(y0);
-    int32_t last = int32_t(y1);
-    if (float(last) == y1) --last; // ends on a row line: nothing below it
-    uint32_t* row = b.cells + ptrdiff_t(r) * b.stride;
-    if (r == last) {
-        walk_row(row, x0, y0 - float(r), x1, y1 - float(r), scale);
-        return;
+    float ua, va, us, vs, ub, vb, line;
+    bool cut;
+};
+
+inline long_step step_of(const long_edge& e, int32_t a)
+{
+    long_step s;
+    s.ua = a == e.first ? e.u0 : float(a);
+    s.ub = a == e.last ? e.u1 : float(a + 1);
+    s.va = a == e.first ? e.v0 : clamp(e.v0 + (float(a) - e.u0) * e.dvdu, e.v_low, e.v_high);
+    s.vb = a == e.last ? e.v1 : clamp(e.v0 + (float(a + 1) - e.u0) * e.dvdu, e.v_low, e.v_high);
+    const float v_min = min_ps(s.va, s.vb), v_max = max_ps(s.va, s.vb);
+    s.line = float(int32_t(v_max));
+    s.cut = !e.flat && s.line > v_min;
+    s.us = s.cut ? clamp(e.u0 + (s.line - e.v0) * e.dudv, s.ua, s.ub) : s.ub;
+    s.vs = s.cut ? s.line : s.vb;
+    if (s.cut) {
+        const bool rising = s.va < s.line;
+        s.va = rising ? max_ps(s.va, s.line - 1.0f) : min_ps(s.va, s.line + 1.0f);
+        s.vb = rising ? min_ps(s.vb, s.line + 1.0f) : max_ps(s.vb, s.line - 1.0f);
     }
-    const float x_low = min_ps(x0, x1), x_high = max_ps(x0, x1);
-    // y1 - y0 > 0, so this is finite or an infinity that the clamp tames;
-    // it is only ever multiplied by a positive part of the edge's rows.
-    const float dxdy = (x1 - x0) / (y1 - y0);
-    float xa = x0, fya = y0 - float(r);
-    for (; r < last; ++r, row += b.stride) {
-        const float xb = clamp(x0 + (float(r + 1) - y0) * dxdy, x_low, x_high);
-        walk_row(row, xa, fya, xb, 1.0f, scale);
-        xa = xb;
-        fya = 0.0f;
+    return s;
+}
+
+// A piece (ua, va) to (ub, vb) of e, to the kernel in the edge's direction.
+inline void add_long_piece(const accumulation_buffer& b, const long_edge& e, float ua, float va,
+                           float ub, float vb)
+{
+    float x0 = e.steep ? va : ua, y0 = e.steep ? ua : va;
+    float x1 = e.steep ? vb : ub, y1 = e.steep ? ub : vb;
+    if (y0 == y1) return;
+    if (e.reversed) {
+        std::swap(x0, x1);
+        std::swap(y0, y1);
     }
-    walk_row(row, xa, fya, x1, y1 - float(r), scale);
+    add_piece(b, int32_t(min_ps(x0, x1)), int32_t(min_ps(y0, y1)), x0, y0, x1, y1);
+}
+
+// An edge inside the image that spans more than two row or column lines.
+__attribute__((noinline)) void walk_long(const accumulation_buffer& b, float x0, float y0,
+                                         float x1, float y1)
+{
+    const long_edge e = lay_long_edge(x0, y0, x1, y1);
+    for (int32_t a = e.first; a <= e.last; ++a) {
+        const long_step s = step_of(e, a);
+        add_long_piece(b, e, s.ua, s.va, s.us, s.vs);
+        if (s.cut) add_long_piece(b, e, s.us, s.line, s.ub, s.vb);
+    }
 }
 
 // Whether an edge is cut by cut_edge (SIMD-able, a few pieces) rather than
@@ -211,17 +216,28 @@ inline bool short_edge(float x_low, float y_low, float x_high, float y_high)
     return int32_t(x_high) - int32_t(x_low) <= 2 && int32_t(y_high) - int32_t(y_low) <= 2;
 }
 
-// An edge inside the image, y0 != y1.
+#if defined(ACCUMULATION_SSE2)
+void walk_long8(const accumulation_buffer& b, float x0, float y0, float x1, float y1);
+#endif
+
+// An edge inside the image, y0 != y1; wide walks long edges eight steps at
+// a time (AVX2 only), with the same pieces.
+template <bool wide>
 void cut_inside(const accumulation_buffer& b, float x0, float y0, float x1, float y1)
 {
     if (short_edge(min_ps(x0, x1), min_ps(y0, y1), max_ps(x0, x1), max_ps(y0, y1)))
         cut_edge(b, x0, y0, x1, y1);
+#if defined(ACCUMULATION_SSE2)
+    else if (wide)
+        walk_long8(b, x0, y0, x1, y1);
+#endif
     else
         walk_long(b, x0, y0, x1, y1);
 }
 
 // A part of a clipped edge, x anywhere: left of the image it lands on
 // x = 0, right of it it is dropped.
+template <bool wide>
 void cut_part(const accumulation_buffer& b, float x0, float y0, float x1, float y1)
 {
     if (y0 == y1) return;
@@ -229,16 +245,17 @@ void cut_part(const accumulation_buffer& b, float x0, float y0, float x1, float 
     const float mid = 0.5f * (x0 + x1);
     if (mid > width) return;
     if (mid < 0.0f) {
-        cut_inside(b, 0.0f, y0, 0.0f, y1);
+        cut_inside<wide>(b, 0.0f, y0, 0.0f, y1);
         return;
     }
-    cut_inside(b, clamp(x0, 0.0f, width), y0, clamp(x1, 0.0f, width), y1);
+    cut_inside<wide>(b, clamp(x0, 0.0f, width), y0, clamp(x1, 0.0f, width), y1);
 }
 
 // An edge that reaches beyond some side of the image, y0 != y1. Cut points
 // are computed in double from the float ends (exact there), rounded to
 // float once and shared by the two parts they separate. The parts are found
 // top to bottom and handed on in the edge's own direction.
+template <bool wide>
 __attribute__((noinline)) void clip_edge(const accumulation_buffer& b, float ax, float ay,
                                          float bx, float by)
 {
@@ -284,13 +301,14 @@ __attribute__((noinline)) void clip_edge(const accumulation_buffer& b, float ax,
     ys[n++] = yb;
     for (int i = 0; i + 1 < n; ++i) {
         if (up)
-            cut_part(b, xs[i + 1], ys[i + 1], xs[i], ys[i]);
+            cut_part<wide>(b, xs[i + 1], ys[i + 1], xs[i], ys[i]);
         else
-            cut_part(b, xs[i], ys[i], xs[i + 1], ys[i + 1]);
+            cut_part<wide>(b, xs[i], ys[i], xs[i + 1], ys[i + 1]);
     }
 }
 
 // Any edge: dropped, cut, or clipped and cut.
+template <bool wide>
 void add_edge(const accumulation_buffer& b, float x0, float y0, float x1, float y1)
 {
     const float width = float(b.width), height = float(b.height);
@@ -301,9 +319,9 @@ void add_edge(const accumulation_buffer& b, float x0, float y0, float x1, float 
     const float x_low = min_ps(x0, x1), x_high = max_ps(x0, x1);
     if (x_low >= width) return;
     if (y_low >= 0.0f && y_high <= height && x_low >= 0.0f && x_high <= width)
-        cut_inside(b, x0, y0, x1, y1);
+        cut_inside<wide>(b, x0, y0, x1, y1);
     else
-        clip_edge(b, x0, y0, x1, y1);
+        clip_edge<wide>(b, x0, y0, x1, y1);
 }
 
 // An edge inside one pixel of the image, which goes to the cell kernel as
@@ -334,7 +352,7 @@ void accumulate_ring_plain(const accumulation_buffer& b, const matrix_f& m, cons
         if (one_pixel_edge(x0, y0, x1, y1, width, height, ix, iy))
             add_piece(b, ix, iy, x0, y0, x1, y1);
         else
-            add_edge(b, x0, y0, x1, y1);
+            add_edge<false>(b, x0, y0, x1, y1);
         x0 = x1;
         y0 = y1;
     }
@@ -354,8 +372,14 @@ struct kernel_result
     alignas(16) uint32_t rest[4];
 };
 
+// The spare cells of four lanes: see accumulation_buffer::spare.
+inline __m128i spare_lanes(const accumulation_buffer& b)
+{
+    return _mm_add_epi32(_mm_set1_epi32(int32_t(b.spare)), _mm_setr_epi32(0, 2, 4, 6));
+}
+
 inline void kernel4(__m128 x0, __m128 y0, __m128 x1, __m128 y1, __m128i ix, __m128i iy,
-                    __m128i stride, kernel_result& out, __m128i keep = _mm_set1_epi32(-1))
+                    __m128i stride, __m128i keep, __m128i spare, kernel_result& out)
 {
     const __m128 scale = _mm_set1_ps(one_pixel_f);
     const __m128 left = _mm_cvtepi32_ps(ix), top = _mm_cvtepi32_ps(iy);
@@ -370,8 +394,9 @@ inline void kernel4(__m128 x0, __m128 y0, __m128 x1, __m128 y1, __m128i ix, __m1
     const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(iy, 32), stride);
     const __m128i row = _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
                                            _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
-    // Lanes outside keep add nothing to cell (0, 0).
-    _mm_store_si128(reinterpret_cast<__m128i*>(out.at), _mm_and_si128(_mm_add_epi32(row, ix), keep));
+    // Lanes outside keep add nothing to a spare cell of their own.
+    _mm_store_si128(reinterpret_cast<__m128i*>(out.at),
+                    _mm_or_si128(_mm_and_si128(_mm_add_epi32(row, ix), keep), _mm_andnot_si128(keep, spare)));
     _mm_store_si128(reinterpret_cast<__m128i*>(out.here), _mm_and_si128(here, keep));
     _mm_store_si128(reinterpret_cast<__m128i*>(out.rest),
                     _mm_and_si128(_mm_sub_epi32(cover, here), keep));
@@ -404,7 +429,7 @@ void cut4(const accumulation_buffer& b, edge_queue& q)
     q.count = 0;
     const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
     const __m128 tiny = _mm_set1_ps(tiny_extent), inf = _mm_set1_ps(infinity);
-    const __m128i stride = _mm_set1_epi32(int32_t(b.stride));
+    const __m128i stride = _mm_set1_epi32(int32_t(b.stride)), spare = spare_lanes(b);
     const __m128 x0 = _mm_load_ps(q.x0), y0 = _mm_load_ps(q.y0);
     const __m128 x1 = _mm_load_ps(q.x1), y1 = _mm_load_ps(q.y1);
     const __m128 dx = _mm_sub_ps(x1, x0), dy = _mm_sub_ps(y1, y0);
@@ -441,7 +466,7 @@ void cut4(const accumulation_buffer& b, edge_queue& q)
         const __m128 ny = select(done, y1, select(column, column_y, line_y));
         const __m128 keep = _mm_and_ps(active, _mm_cmpneq_ps(cy, ny));
         if (_mm_movemask_ps(keep) != 0) {
-            kernel4(cx, cy, nx, ny, ix, iy, stride, r, _mm_castps_si128(keep));
+            kernel4(cx, cy, nx, ny, ix, iy, stride, _mm_castps_si128(keep), spare, r);
             for (int k = 0; k < 4; ++k) add_result(b.cells, r, k);
         }
         ix = _mm_add_epi32(ix, _mm_and_si128(_mm_castps_si128(column), step_ix));
@@ -460,11 +485,12 @@ void cut4(const accumulation_buffer& b, edge_queue& q)
 
 // An edge the one-pixel test turned down: short ones inside the image wait
 // in the queue for cut4, the others are cut or clipped on their own.
+template <bool wide>
 void take_edge(const accumulation_buffer& b, edge_queue& q, bool cuttable, float x0, float y0,
                float x1, float y1)
 {
     if (!cuttable) {
-        add_edge(b, x0, y0, x1, y1);
+        add_edge<wide>(b, x0, y0, x1, y1);
         return;
     }
     const int32_t n = q.count;
@@ -485,7 +511,7 @@ void accumulate_ring_sse2(const accumulation_buffer& b, edge_queue& q, const mat
     const __m128 width = _mm_set1_ps(float(b.width)), height = _mm_set1_ps(float(b.height));
     const __m128 sx = _mm_set1_ps(m.sx), shx = _mm_set1_ps(m.shx), tx = _mm_set1_ps(m.tx);
     const __m128 shy = _mm_set1_ps(m.shy), sy = _mm_set1_ps(m.sy), ty = _mm_set1_ps(m.ty);
-    const __m128i stride = _mm_set1_epi32(int32_t(b.stride));
+    const __m128i stride = _mm_set1_epi32(int32_t(b.stride)), spare = spare_lanes(b);
     const __m128i three = _mm_set1_epi32(3);
     uint32_t* const cells = b.cells;
     __m128 x_min = _mm_set1_ps(box.x_min), x_max = _mm_set1_ps(box.x_max);
@@ -515,7 +541,7 @@ void accumulate_ring_sse2(const accumulation_buffer& b, edge_queue& q, const mat
         const __m128i ix_high = _mm_cvttps_epi32(x_high), iy_high = _mm_cvttps_epi32(y_high);
         const __m128i same = _mm_and_si128(_mm_cmpeq_epi32(ix, ix_high), _mm_cmpeq_epi32(iy, iy_high));
         const __m128 keep = _mm_and_ps(inside, _mm_castsi128_ps(same));
-        kernel4(x0, y0, x1, y1, ix, iy, stride, r, _mm_castps_si128(keep));
+        kernel4(x0, y0, x1, y1, ix, iy, stride, _mm_castps_si128(keep), spare, r);
         for (int k = 0; k < 4; ++k) add_result(cells, r, k);
         const int simple = _mm_movemask_ps(keep);
         if (simple == 15) continue;
@@ -534,7 +560,7 @@ void accumulate_ring_sse2(const accumulation_buffer& b, edge_queue& q, const mat
         for (int others = ~(simple | _mm_movemask_ps(dropped)) & 15; others != 0;
              others &= others - 1) {
             const int k = __builtin_ctz(unsigned(others));
-            take_edge(b, q, cuttable >> k & 1, ends[0][k], ends[1][k], ends[2][k], ends[3][k]);
+            take_edge<false>(b, q, cuttable >> k & 1, ends[0][k], ends[1][k], ends[2][k], ends[3][k]);
         }
     }
     if (q.count > 0) cut4(b, q);
@@ -568,8 +594,14 @@ struct kernel_result8
 };
 
 // kernel4, eight lanes.
+ACCUMULATION_AVX2 inline __m256i spare_lanes8(const accumulation_buffer& b)
+{
+    return _mm256_add_epi32(_mm256_set1_epi32(int32_t(b.spare)),
+                            _mm256_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14));
+}
+
 ACCUMULATION_AVX2 inline void kernel8(__m256 x0, __m256 y0, __m256 x1, __m256 y1, __m256i ix,
-                                      __m256i iy, __m256i stride, __m256i keep,
+                                      __m256i iy, __m256i stride, __m256i keep, __m256i spare,
                                       kernel_result8& out)
 {
     const __m256 scale = _mm256_set1_ps(one_pixel_f);
@@ -583,7 +615,8 @@ ACCUMULATION_AVX2 inline void kernel8(__m256 x0, __m256 y0, __m256 x1, __m256 y1
                       _mm256_add_ps(_mm256_sub_ps(x0, left), _mm256_sub_ps(x1, left))));
     const __m256i here = _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(cover), right_share));
     _mm256_store_si256(reinterpret_cast<__m256i*>(out.at),
-                       _mm256_and_si256(_mm256_add_epi32(_mm256_mullo_epi32(iy, stride), ix), keep));
+                       _mm256_or_si256(_mm256_and_si256(_mm256_add_epi32(_mm256_mullo_epi32(iy, stride), ix), keep),
+                                       _mm256_andnot_si256(keep, spare)));
     _mm256_store_si256(reinterpret_cast<__m256i*>(out.here), _mm256_and_si256(here, keep));
     _mm256_store_si256(reinterpret_cast<__m256i*>(out.rest),
                        _mm256_and_si256(_mm256_sub_epi32(cover, here), keep));
@@ -597,6 +630,72 @@ inline void add_result8(uint32_t* cells, const kernel_result8& r, int k)
     cell[1] += r.rest[k];
 }
 
+ACCUMULATION_AVX2 inline __m256 select8(__m256 mask, __m256 a, __m256 b)
+{
+    return _mm256_blendv_ps(b, a, mask);
+}
+
+ACCUMULATION_AVX2 inline __m256 clamp8(__m256 v, __m256 low, __m256 high)
+{
+    return _mm256_min_ps(_mm256_max_ps(v, low), high);
+}
+
+// walk_long, eight steps at a time, operation for operation.
+ACCUMULATION_AVX2 void walk_long8(const accumulation_buffer& b, float x0, float y0, float x1,
+                                  float y1)
+{
+    const long_edge e = lay_long_edge(x0, y0, x1, y1);
+    const __m256 u0 = _mm256_set1_ps(e.u0), v0 = _mm256_set1_ps(e.v0);
+    const __m256 u1 = _mm256_set1_ps(e.u1), v1 = _mm256_set1_ps(e.v1);
+    const __m256 dvdu = _mm256_set1_ps(e.dvdu), dudv = _mm256_set1_ps(e.dudv);
+    const __m256 v_low = _mm256_set1_ps(e.v_low), v_high = _mm256_set1_ps(e.v_high);
+    const __m256 one = _mm256_set1_ps(1.0f);
+    const __m256 slanted = _mm256_castsi256_ps(_mm256_set1_epi32(e.flat ? 0 : -1));
+    const __m256i first = _mm256_set1_epi32(e.first), last = _mm256_set1_epi32(e.last);
+    const __m256i stride = _mm256_set1_epi32(int32_t(b.stride)), spare = spare_lanes8(b);
+    kernel_result8 r;
+    for (int32_t a0 = e.first; a0 <= e.last; a0 += 8) {
+        const __m256i a = _mm256_add_epi32(_mm256_set1_epi32(a0), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        const __m256 active = _mm256_castsi256_ps(_mm256_cmpgt_epi32(_mm256_add_epi32(last, _mm256_set1_epi32(1)), a));
+        const __m256 is_first = _mm256_castsi256_ps(_mm256_cmpeq_epi32(a, first));
+        const __m256 is_last = _mm256_castsi256_ps(_mm256_cmpeq_epi32(a, last));
+        const __m256 fa = _mm256_cvtepi32_ps(a);
+        const __m256 fb = _mm256_cvtepi32_ps(_mm256_add_epi32(a, _mm256_set1_epi32(1)));
+        const __m256 ua = select8(is_first, u0, fa), ub = select8(is_last, u1, fb);
+        __m256 va = select8(is_first, v0,
+                            clamp8(_mm256_add_ps(v0, _mm256_mul_ps(_mm256_sub_ps(fa, u0), dvdu)), v_low, v_high));
+        __m256 vb = select8(is_last, v1,
+                            clamp8(_mm256_add_ps(v0, _mm256_mul_ps(_mm256_sub_ps(fb, u0), dvdu)), v_low, v_high));
+        const __m256 v_min = _mm256_min_ps(va, vb), v_max = _mm256_max_ps(va, vb);
+        const __m256 line = _mm256_cvtepi32_ps(_mm256_cvttps_epi32(v_max));
+        const __m256 cut = _mm256_and_ps(slanted, _mm256_cmp_ps(line, v_min, _CMP_GT_OQ));
+        const __m256 us = select8(cut, clamp8(_mm256_add_ps(u0, _mm256_mul_ps(_mm256_sub_ps(line, v0), dudv)), ua, ub), ub);
+        const __m256 vs = select8(cut, line, vb);
+        const __m256 rising = _mm256_cmp_ps(va, line, _CMP_LT_OQ);
+        const __m256 below = _mm256_sub_ps(line, one), above = _mm256_add_ps(line, one);
+        va = select8(cut, select8(rising, _mm256_max_ps(va, below), _mm256_min_ps(va, above)), va);
+        vb = select8(cut, select8(rising, _mm256_min_ps(vb, above), _mm256_max_ps(vb, below)), vb);
+        // Two pieces a step: (ua, va)-(us, vs), and where cut (us, line)-(ub, vb).
+        for (int piece = 0; piece < 2; ++piece) {
+            const __m256 pu0 = piece == 0 ? ua : us, pv0 = piece == 0 ? va : line;
+            const __m256 pu1 = piece == 0 ? us : ub, pv1 = piece == 0 ? vs : vb;
+            __m256 px0 = e.steep ? pv0 : pu0, py0 = e.steep ? pu0 : pv0;
+            __m256 px1 = e.steep ? pv1 : pu1, py1 = e.steep ? pu1 : pv1;
+            if (e.reversed) {
+                std::swap(px0, px1);
+                std::swap(py0, py1);
+            }
+            __m256 keep = _mm256_and_ps(active, _mm256_cmp_ps(py0, py1, _CMP_NEQ_OQ));
+            if (piece == 1) keep = _mm256_and_ps(keep, cut);
+            if (_mm256_movemask_ps(keep) == 0) continue;
+            kernel8(px0, py0, px1, py1, _mm256_cvttps_epi32(_mm256_min_ps(px0, px1)),
+                    _mm256_cvttps_epi32(_mm256_min_ps(py0, py1)), stride,
+                    _mm256_castps_si256(keep), spare, r);
+            for (int k = 0; k < 8; ++k) add_result8(b.cells, r, k);
+        }
+    }
+}
+
 } // namespace
 
 ACCUMULATION_AVX2 void accumulate_ring_avx2(const accumulation_buffer& b, edge_queue& q,
@@ -607,7 +706,7 @@ ACCUMULATION_AVX2 void accumulate_ring_avx2(const accumulation_buffer& b, edge_q
     const __m256 width = _mm256_set1_ps(float(b.width)), height = _mm256_set1_ps(float(b.height));
     const __m256 sx = _mm256_set1_ps(m.sx), shx = _mm256_set1_ps(m.shx), tx = _mm256_set1_ps(m.tx);
     const __m256 shy = _mm256_set1_ps(m.shy), sy = _mm256_set1_ps(m.sy), ty = _mm256_set1_ps(m.ty);
-    const __m256i stride = _mm256_set1_epi32(int32_t(b.stride));
+    const __m256i stride = _mm256_set1_epi32(int32_t(b.stride)), spare = spare_lanes8(b);
     const __m256i three = _mm256_set1_epi32(3);
     uint32_t* const cells = b.cells;
     __m256 x_min = _mm256_set1_ps(box.x_min), x_max = _mm256_set1_ps(box.x_max);
@@ -636,9 +735,25 @@ ACCUMULATION_AVX2 void accumulate_ring_avx2(const accumulation_buffer& b, edge_q
         const __m256i same =
             _mm256_and_si256(_mm256_cmpeq_epi32(ix, ix_high), _mm256_cmpeq_epi32(iy, iy_high));
         const __m256 keep = _mm256_and_ps(inside, _mm256_castsi256_ps(same));
-        kernel8(x0, y0, x1, y1, ix, iy, stride, _mm256_castps_si256(keep), r);
-        for (int k = 0; k < 8; ++k) add_result8(cells, r, k);
         const int simple = _mm256_movemask_ps(keep);
+        // Eight edges in one cell (runs of sub-pixel edges): one addition.
+        const __m256i cell = _mm256_add_epi32(_mm256_mullo_epi32(iy, stride), ix);
+        const __m256i first_cell = _mm256_permutevar8x32_epi32(cell, _mm256_setzero_si256());
+        if (simple == 255 && _mm256_movemask_epi8(_mm256_cmpeq_epi32(cell, first_cell)) == -1) {
+            kernel8(x0, y0, x1, y1, ix, iy, stride, _mm256_castps_si256(keep), spare, r);
+            uint32_t here = 0, rest = 0;
+            for (int k = 0; k < 8; ++k) {
+                here += r.here[k];
+                rest += r.rest[k];
+            }
+            uint32_t* c = cells + r.at[0];
+            c[0] += here;
+            asm volatile("" ::: "memory"); // as in add_piece
+            c[1] += rest;
+            continue;
+        }
+        kernel8(x0, y0, x1, y1, ix, iy, stride, _mm256_castps_si256(keep), spare, r);
+        for (int k = 0; k < 8; ++k) add_result8(cells, r, k);
         if (simple == 255) continue;
         const __m256i spans =
             _mm256_and_si256(_mm256_cmpgt_epi32(three, _mm256_sub_epi32(ix_high, ix)),
@@ -655,7 +770,7 @@ ACCUMULATION_AVX2 void accumulate_ring_avx2(const accumulation_buffer& b, edge_q
         for (int others = ~(simple | _mm256_movemask_ps(dropped)) & 255; others != 0;
              others &= others - 1) {
             const int k = __builtin_ctz(unsigned(others));
-            take_edge(b, q, cuttable >> k & 1, ends[0][k], ends[1][k], ends[2][k], ends[3][k]);
+            take_edge<true>(b, q, cuttable >> k & 1, ends[0][k], ends[1][k], ends[2][k], ends[3][k]);
         }
     }
     if (q.count > 0) cut4(b, q);
