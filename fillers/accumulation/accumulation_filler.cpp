@@ -12,7 +12,6 @@
 #include "fillers/accumulation/edge_walk.h"
 #include "fillers/accumulation/row_sweep.h"
 
-
 namespace
 {
 
@@ -95,13 +94,14 @@ bool accumulation_filler::reserve_image(int32_t width, int32_t height)
 {
     if (width <= cell_columns && height <= cell_rows) return true;
     if (width <= 0 || height <= 0) return true;
+    if (width > max_side || height > max_side) return false;
     const int32_t columns = std::max(width, cell_columns);
     const int32_t rows = std::max(height, cell_rows);
     // Rows start on 64-byte lines: a multiple of 16 cells, plus the slack.
     const int64_t stride = (int64_t(columns) + accumulation_buffer::column_slack + 15) & ~int64_t(15);
     // One row more than the image: the spare cells of the tallest image.
     const int64_t count = stride * (int64_t(rows) + 1) + 16;
-    if (count > int64_t(PTRDIFF_MAX / 8)) return false;
+    if (count > INT32_MAX) return false;
     uint32_t* block = new (std::nothrow) uint32_t[size_t(count)]();
     if (!block) return false;
     delete[] cell_block;

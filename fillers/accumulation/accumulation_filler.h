@@ -63,8 +63,14 @@ public:
     // runs out. Called by the shape builder.
     bool reserve_points(int32_t count);
 
+    // Longest side of an image the filler draws into [pixels]: every pixel
+    // line is an exact float. The buffer is also held to 2^31 cells, so that
+    // cell offsets fit the SIMD lanes' 32 bits.
+    static constexpr int32_t max_side = 1 << 24;
+
     // Grows the accumulation buffer to serve a width x height image; false
-    // (unchanged) when memory runs out or the size is absurd.
+    // (unchanged) when memory runs out, a side exceeds max_side or the
+    // buffer would exceed 2^31 cells.
     bool reserve_image(int32_t width, int32_t height);
 
     // Chooses a path; one the machine lacks falls back to the widest it has.

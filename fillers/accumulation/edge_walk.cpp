@@ -654,6 +654,8 @@ ACCUMULATION_AVX2 void walk_long8(const accumulation_buffer& b, float x0, float 
     const __m256i first = _mm256_set1_epi32(e.first), last = _mm256_set1_epi32(e.last);
     const __m256i stride = _mm256_set1_epi32(int32_t(b.stride)), spare = spare_lanes8(b);
     kernel_result8 r;
+    // The rest of the last vector chunk, for the cell right of it.
+    uint32_t carry_at = b.spare, carry = 0;
     for (int32_t a0 = e.first; a0 <= e.last; a0 += 8) {
         const __m256i a = _mm256_add_epi32(_mm256_set1_epi32(a0), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
         const __m256 active = _mm256_castsi256_ps(_mm256_cmpgt_epi32(_mm256_add_epi32(last, _mm256_set1_epi32(1)), a));
@@ -676,6 +678,38 @@ ACCUMULATION_AVX2 void walk_long8(const accumulation_buffer& b, float x0, float 
         va = select8(cut, select8(rising, _mm256_max_ps(va, below), _mm256_min_ps(va, above)), va);
         vb = select8(cut, select8(rising, _mm256_min_ps(vb, above), _mm256_max_ps(vb, below)), vb);
         // Two pieces a step: (ua, va)-(us, vs), and where cut (us, line)-(ub, vb).
+        // Eight uncut steps of a shallow edge in one row touch nine cells in
+        // a line: added as one vector (each cell gets its step's share plus
+        // the rest of the step left of it) instead of chained one by one.
+        if (!e.steep && _mm256_movemask_ps(_mm256_andnot_ps(cut, active)) == 255) {
+            __m256 px0 = ua, py0 = va, px1 = us, py1 = vs;
+            if (e.reversed) {
+                std::swap(px0, px1);
+                std::swap(py0, py1);
+            }
+            const __m256i iy = _mm256_cvttps_epi32(_mm256_min_ps(py0, py1));
+            const __m256i row = _mm256_permutevar8x32_epi32(iy, _mm256_setzero_si256());
+            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(iy, row)) == -1) {
+                const __m256i ix = _mm256_cvttps_epi32(_mm256_min_ps(px0, px1));
+                const __m256i all = _mm256_set1_epi32(-1);
+                kernel8(px0, py0, px1, py1, ix, iy, stride, all, spare, r);
+                const __m256i here = _mm256_load_si256(reinterpret_cast<const __m256i*>(r.here));
+                const __m256i rest = _mm256_load_si256(reinterpret_cast<const __m256i*>(r.rest));
+                // Lane k gets the rest of lane k - 1; lane 0 the rest carried
+                // from the last chunk when it ended on this chunk's first cell.
+                __m256i add = _mm256_add_epi32(
+                    here, _mm256_permutevar8x32_epi32(rest, _mm256_setr_epi32(7, 0, 1, 2, 3, 4, 5, 6)));
+                const uint32_t first_cell = r.at[0];
+                const uint32_t carried = carry_at == first_cell ? carry : 0u;
+                if (carry_at != first_cell) b.cells[carry_at] += carry;
+                add = _mm256_blend_epi32(add, _mm256_set1_epi32(int32_t(r.here[0] + carried)), 1);
+                __m256i* at = reinterpret_cast<__m256i*>(b.cells + first_cell);
+                _mm256_storeu_si256(at, _mm256_add_epi32(_mm256_loadu_si256(at), add));
+                carry_at = first_cell + 8;
+                carry = r.rest[7];
+                continue;
+            }
+        }
         for (int piece = 0; piece < 2; ++piece) {
             const __m256 pu0 = piece == 0 ? ua : us, pv0 = piece == 0 ? va : line;
             const __m256 pu1 = piece == 0 ? us : ub, pv1 = piece == 0 ? vs : vb;
@@ -694,6 +728,7 @@ ACCUMULATION_AVX2 void walk_long8(const accumulation_buffer& b, float x0, float 
             for (int k = 0; k < 8; ++k) add_result8(b.cells, r, k);
         }
     }
+    b.cells[carry_at] += carry;
 }
 
 } // namespace
