@@ -150,10 +150,10 @@ void accumulation_filler::fill(render_target& target, path_handle& path, paint_h
         switch (instructions) {
 #if defined(ACCUMULATION_SSE2)
         case instruction_set::avx2:
-            accumulate_ring_avx2(buffer, queue, *m, xs + start, ys + start, edges, box);
+            accumulate_ring_avx2(buffer, queues, *m, xs + start, ys + start, edges, box);
             break;
         case instruction_set::sse2:
-            accumulate_ring_sse2(buffer, queue, *m, xs + start, ys + start, edges, box);
+            accumulate_ring_sse2(buffer, queues, *m, xs + start, ys + start, edges, box);
             break;
 #endif
         default:

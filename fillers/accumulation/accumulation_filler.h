@@ -21,7 +21,7 @@
 // reserve_image or by the first fill into a larger target, and zero between
 // fills; the vertex scratch, 8 bytes per vertex of the largest path built,
 // touched only by paths beyond 1e30 pixels;
-// a queue of four edges inside the filler itself.
+// two queues of 72 edges (2.3 KiB) inside the filler itself.
 // Nothing is allocated while both are large enough.
 //
 // SIMD: see instruction_set; all paths give byte-identical images.
@@ -86,7 +86,7 @@ private:
     int32_t cell_columns = 0;       // widest image the buffer serves [pixels]
     int32_t cell_rows = 0;          // tallest [pixels]
 
-    edge_queue queue; // edges waiting for the SIMD cut
+    walk_queues queues; // edges the SIMD walks set aside
 
     float* device_xs = nullptr; // scratch: the path's points under the matrix
     float* device_ys = nullptr;

@@ -420,18 +420,14 @@ inline __m128 abs_ps(__m128 v)
     return _mm_andnot_ps(_mm_set1_ps(-0.0f), v);
 }
 
-// cut_edge for the queued edges, four lanes in step; lanes past the count
-// are points and add nothing.
-void cut4(const accumulation_buffer& b, edge_queue& q)
+// cut_edge for the four queued edges from entry `at` on, lanes in step.
+void cut4(const accumulation_buffer& b, const edge_queue& q, int32_t at)
 {
-    for (int32_t i = q.count; i < edge_queue::capacity; ++i)
-        q.x0[i] = q.y0[i] = q.x1[i] = q.y1[i] = 0.0f;
-    q.count = 0;
     const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
     const __m128 tiny = _mm_set1_ps(tiny_extent), inf = _mm_set1_ps(infinity);
     const __m128i stride = _mm_set1_epi32(int32_t(b.stride)), spare = spare_lanes(b);
-    const __m128 x0 = _mm_load_ps(q.x0), y0 = _mm_load_ps(q.y0);
-    const __m128 x1 = _mm_load_ps(q.x1), y1 = _mm_load_ps(q.y1);
+    const __m128 x0 = _mm_loadu_ps(q.x0 + at), y0 = _mm_loadu_ps(q.y0 + at);
+    const __m128 x1 = _mm_loadu_ps(q.x1 + at), y1 = _mm_loadu_ps(q.y1 + at);
     const __m128 dx = _mm_sub_ps(x1, x0), dy = _mm_sub_ps(y1, y0);
     const __m128 right = _mm_cmpgt_ps(dx, zero), down = _mm_cmpgt_ps(dy, zero);
     const __m128 steep_x = _mm_cmpge_ps(abs_ps(dx), tiny), steep_y = _mm_cmpge_ps(abs_ps(dy), tiny);
@@ -483,14 +479,42 @@ void cut4(const accumulation_buffer& b, edge_queue& q)
     }
 }
 
+// Cuts the queued short edges four at a time; with all, the last group is
+// padded with points (which add nothing), else up to three wait on.
+void cut_queued(const accumulation_buffer& b, edge_queue& q, bool all)
+{
+    int32_t at = 0;
+    for (; at + 4 <= q.count; at += 4) cut4(b, q, at);
+    int32_t left = q.count - at;
+    if (all && left > 0) {
+        for (int32_t i = q.count; i < at + 4; ++i) q.x0[i] = q.y0[i] = q.x1[i] = q.y1[i] = 0.0f;
+        cut4(b, q, at);
+        left = 0;
+    }
+    for (int32_t i = 0; i < left; ++i) {
+        q.x0[i] = q.x0[at + i];
+        q.y0[i] = q.y0[at + i];
+        q.x1[i] = q.x1[at + i];
+        q.y1[i] = q.y1[at + i];
+    }
+    q.count = left;
+}
+
+// Adds the queued edges one by one and empties the queue.
+template <bool wide>
+void add_queued(const accumulation_buffer& b, edge_queue& q)
+{
+    for (int32_t i = 0; i < q.count; ++i) add_edge<wide>(b, q.x0[i], q.y0[i], q.x1[i], q.y1[i]);
+    q.count = 0;
+}
+
 // An edge the one-pixel test turned down: short ones inside the image wait
 // in the queue for cut4, the others are cut or clipped on their own.
-template <bool wide>
 void take_edge(const accumulation_buffer& b, edge_queue& q, bool cuttable, float x0, float y0,
                float x1, float y1)
 {
     if (!cuttable) {
-        add_edge<wide>(b, x0, y0, x1, y1);
+        add_edge<false>(b, x0, y0, x1, y1);
         return;
     }
     const int32_t n = q.count;
@@ -499,14 +523,15 @@ void take_edge(const accumulation_buffer& b, edge_queue& q, bool cuttable, float
     q.x1[n] = x1;
     q.y1[n] = y1;
     q.count = n + 1;
-    if (n + 1 == edge_queue::capacity) cut4(b, q);
+    if (n + 1 == 4) cut_queued(b, q, false);
 }
 
 } // namespace
 
-void accumulate_ring_sse2(const accumulation_buffer& b, edge_queue& q, const matrix_f& m,
+void accumulate_ring_sse2(const accumulation_buffer& b, walk_queues& queues, const matrix_f& m,
                           const float* xs, const float* ys, int32_t edge_count, ring_bounds& box)
 {
+    edge_queue& q = queues.short_edges;
     const __m128 zero = _mm_setzero_ps();
     const __m128 width = _mm_set1_ps(float(b.width)), height = _mm_set1_ps(float(b.height));
     const __m128 sx = _mm_set1_ps(m.sx), shx = _mm_set1_ps(m.shx), tx = _mm_set1_ps(m.tx);
@@ -560,10 +585,10 @@ void accumulate_ring_sse2(const accumulation_buffer& b, edge_queue& q, const mat
         for (int others = ~(simple | _mm_movemask_ps(dropped)) & 15; others != 0;
              others &= others - 1) {
             const int k = __builtin_ctz(unsigned(others));
-            take_edge<false>(b, q, cuttable >> k & 1, ends[0][k], ends[1][k], ends[2][k], ends[3][k]);
+            take_edge(b, q, cuttable >> k & 1, ends[0][k], ends[1][k], ends[2][k], ends[3][k]);
         }
     }
-    if (q.count > 0) cut4(b, q);
+    cut_queued(b, q, true);
     alignas(16) float low_x[4], high_x[4], low_y[4], high_y[4];
     _mm_store_ps(low_x, x_min);
     _mm_store_ps(high_x, x_max);
@@ -731,9 +756,38 @@ ACCUMULATION_AVX2 void walk_long8(const accumulation_buffer& b, float x0, float 
     b.cells[carry_at] += carry;
 }
 
+// For each 8-bit lane mask, the lanes it has, in order: what moves them to
+// the front of a vector.
+struct compaction_table
+{
+    uint32_t lanes[256][8];
+    constexpr compaction_table() : lanes()
+    {
+        for (int m = 0; m < 256; ++m) {
+            int n = 0;
+            for (int k = 0; k < 8; ++k)
+                if (m >> k & 1) lanes[m][n++] = uint32_t(k);
+        }
+    }
+};
+constexpr compaction_table compaction;
+
+// Appends the lanes of mask to q, in lane order; q has room for eight.
+ACCUMULATION_AVX2 inline void append8(edge_queue& q, int mask, __m256 x0, __m256 y0, __m256 x1,
+                                      __m256 y1)
+{
+    const __m256i order = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(compaction.lanes[mask]));
+    const int32_t n = q.count;
+    _mm256_storeu_ps(q.x0 + n, _mm256_permutevar8x32_ps(x0, order));
+    _mm256_storeu_ps(q.y0 + n, _mm256_permutevar8x32_ps(y0, order));
+    _mm256_storeu_ps(q.x1 + n, _mm256_permutevar8x32_ps(x1, order));
+    _mm256_storeu_ps(q.y1 + n, _mm256_permutevar8x32_ps(y1, order));
+    q.count = n + __builtin_popcount(unsigned(mask));
+}
+
 } // namespace
 
-ACCUMULATION_AVX2 void accumulate_ring_avx2(const accumulation_buffer& b, edge_queue& q,
+ACCUMULATION_AVX2 void accumulate_ring_avx2(const accumulation_buffer& b, walk_queues& queues,
                                             const matrix_f& m, const float* xs, const float* ys,
                                             int32_t edge_count, ring_bounds& box)
 {
@@ -744,10 +798,11 @@ ACCUMULATION_AVX2 void accumulate_ring_avx2(const accumulation_buffer& b, edge_q
     const __m256i stride = _mm256_set1_epi32(int32_t(b.stride)), spare = spare_lanes8(b);
     const __m256i three = _mm256_set1_epi32(3);
     uint32_t* const cells = b.cells;
+    edge_queue& short_edges = queues.short_edges;
+    edge_queue& other_edges = queues.other_edges;
     __m256 x_min = _mm256_set1_ps(box.x_min), x_max = _mm256_set1_ps(box.x_max);
     __m256 y_min = _mm256_set1_ps(box.y_min), y_max = _mm256_set1_ps(box.y_max);
     kernel_result8 r;
-    alignas(32) float ends[4][8];
     int32_t i = 0;
     for (; i + 8 <= edge_count; i += 8) {
         const __m256 u0 = _mm256_loadu_ps(xs + i), v0 = _mm256_loadu_ps(ys + i);
@@ -770,12 +825,11 @@ ACCUMULATION_AVX2 void accumulate_ring_avx2(const accumulation_buffer& b, edge_q
         const __m256i same =
             _mm256_and_si256(_mm256_cmpeq_epi32(ix, ix_high), _mm256_cmpeq_epi32(iy, iy_high));
         const __m256 keep = _mm256_and_ps(inside, _mm256_castsi256_ps(same));
-        const int simple = _mm256_movemask_ps(keep);
+        kernel8(x0, y0, x1, y1, ix, iy, stride, _mm256_castps_si256(keep), spare, r);
         // Eight edges in one cell (runs of sub-pixel edges): one addition.
-        const __m256i cell = _mm256_add_epi32(_mm256_mullo_epi32(iy, stride), ix);
-        const __m256i first_cell = _mm256_permutevar8x32_epi32(cell, _mm256_setzero_si256());
-        if (simple == 255 && _mm256_movemask_epi8(_mm256_cmpeq_epi32(cell, first_cell)) == -1) {
-            kernel8(x0, y0, x1, y1, ix, iy, stride, _mm256_castps_si256(keep), spare, r);
+        const __m256i at = _mm256_load_si256(reinterpret_cast<const __m256i*>(r.at));
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(at, _mm256_permutevar8x32_epi32(
+                at, _mm256_setzero_si256()))) == -1) {
             uint32_t here = 0, rest = 0;
             for (int k = 0; k < 8; ++k) {
                 here += r.here[k];
@@ -785,30 +839,29 @@ ACCUMULATION_AVX2 void accumulate_ring_avx2(const accumulation_buffer& b, edge_q
             c[0] += here;
             asm volatile("" ::: "memory"); // as in add_piece
             c[1] += rest;
-            continue;
+            continue; // all eight in one cell: all one-pixel edges
         }
-        kernel8(x0, y0, x1, y1, ix, iy, stride, _mm256_castps_si256(keep), spare, r);
         for (int k = 0; k < 8; ++k) add_result8(cells, r, k);
-        if (simple == 255) continue;
-        const __m256i spans =
+        // The others are set aside without a branch on which lanes they are:
+        // short ones inside the image for cut4, and those add_edge does not
+        // drop at once (flat, or above, below or right of the image).
+        const __m256 spans = _mm256_castsi256_ps(
             _mm256_and_si256(_mm256_cmpgt_epi32(three, _mm256_sub_epi32(ix_high, ix)),
-                             _mm256_cmpgt_epi32(three, _mm256_sub_epi32(iy_high, iy)));
-        const int cuttable = _mm256_movemask_ps(_mm256_and_ps(inside, _mm256_castsi256_ps(spans)));
+                             _mm256_cmpgt_epi32(three, _mm256_sub_epi32(iy_high, iy))));
+        const __m256 cuttable = _mm256_andnot_ps(keep, _mm256_and_ps(inside, spans));
         const __m256 dropped = _mm256_or_ps(
             _mm256_or_ps(_mm256_cmp_ps(y0, y1, _CMP_EQ_OQ), _mm256_cmp_ps(y_high, zero, _CMP_LE_OQ)),
             _mm256_or_ps(_mm256_cmp_ps(y_low, height, _CMP_GE_OQ),
                          _mm256_cmp_ps(x_low, width, _CMP_GE_OQ)));
-        _mm256_store_ps(ends[0], x0);
-        _mm256_store_ps(ends[1], y0);
-        _mm256_store_ps(ends[2], x1);
-        _mm256_store_ps(ends[3], y1);
-        for (int others = ~(simple | _mm256_movemask_ps(dropped)) & 255; others != 0;
-             others &= others - 1) {
-            const int k = __builtin_ctz(unsigned(others));
-            take_edge<true>(b, q, cuttable >> k & 1, ends[0][k], ends[1][k], ends[2][k], ends[3][k]);
-        }
+        const __m256 other = _mm256_andnot_ps(_mm256_or_ps(_mm256_or_ps(keep, cuttable), dropped),
+                                              _mm256_castsi256_ps(_mm256_set1_epi32(-1)));
+        append8(short_edges, _mm256_movemask_ps(cuttable), x0, y0, x1, y1);
+        append8(other_edges, _mm256_movemask_ps(other), x0, y0, x1, y1);
+        if (short_edges.count >= edge_queue::flush_mark) cut_queued(b, short_edges, false);
+        if (other_edges.count >= edge_queue::flush_mark) add_queued<true>(b, other_edges);
     }
-    if (q.count > 0) cut4(b, q);
+    cut_queued(b, short_edges, true);
+    add_queued<true>(b, other_edges);
     alignas(32) float low_x[8], high_x[8], low_y[8], high_y[8];
     _mm256_store_ps(low_x, x_min);
     _mm256_store_ps(high_x, x_max);
@@ -818,7 +871,7 @@ ACCUMULATION_AVX2 void accumulate_ring_avx2(const accumulation_buffer& b, edge_q
         box.add(low_x[k], low_y[k]);
         box.add(high_x[k], high_y[k]);
     }
-    accumulate_ring_sse2(b, q, m, xs + i, ys + i, edge_count - i, box);
+    accumulate_ring_sse2(b, queues, m, xs + i, ys + i, edge_count - i, box);
     box.add(map_x(m, xs[0], ys[0]), map_y(m, xs[0], ys[0]));
 }
 

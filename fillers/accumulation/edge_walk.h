@@ -31,16 +31,27 @@
 #include "fillers/accumulation/accumulation_buffer.h"
 #include "harness/geometry.h"
 
-// Edges waiting to be cut four at a time by the SIMD walk: 4 floats an
-// edge, structure of arrays.
+// Edges set aside by a SIMD walk for later: 4 floats an edge, structure of
+// arrays. The SSE2 walk queues at most four short edges here before
+// cutting them; the AVX2 walk appends whole batches (up to eight edges
+// past the flush mark) without branching on which lanes go.
 struct edge_queue
 {
-    static constexpr int32_t capacity = 4;
-    alignas(16) float x0[capacity];
-    alignas(16) float y0[capacity];
-    alignas(16) float x1[capacity];
-    alignas(16) float y1[capacity];
+    static constexpr int32_t flush_mark = 64;
+    static constexpr int32_t capacity = flush_mark + 8;
+    alignas(32) float x0[capacity];
+    alignas(32) float y0[capacity];
+    alignas(32) float x1[capacity];
+    alignas(32) float y1[capacity];
     int32_t count = 0;
+};
+
+// The two queues of a SIMD walk: short edges inside the image, for the
+// SIMD cut, and the rest that cannot be dropped at once (long or clipped).
+struct walk_queues
+{
+    edge_queue short_edges;
+    edge_queue other_edges;
 };
 
 // The box around the points a ring walk has mapped [pixels].
@@ -59,15 +70,15 @@ struct ring_bounds
 // Maps the ring of edge_count edges from (xs[i], ys[i]) to (xs[i + 1],
 // ys[i + 1]) through m, as x' = (sx * x + shx * y) + tx and y' = (shy * x +
 // sy * y) + ty in float, adds its edges and grows box by its points. Every
-// mapped point must be finite. The SIMD versions keep edges to be cut in
-// queue, empty before and after.
+// mapped point must be finite. The SIMD versions set edges aside in queues,
+// empty before and after.
 void accumulate_ring_plain(const accumulation_buffer& buffer, const matrix_f& m, const float* xs,
                            const float* ys, int32_t edge_count, ring_bounds& box);
 #if defined(ACCUMULATION_SSE2)
-void accumulate_ring_sse2(const accumulation_buffer& buffer, edge_queue& queue, const matrix_f& m,
+void accumulate_ring_sse2(const accumulation_buffer& buffer, walk_queues& queues, const matrix_f& m,
                           const float* xs, const float* ys, int32_t edge_count, ring_bounds& box);
 // Only where __builtin_cpu_supports("avx2").
-void accumulate_ring_avx2(const accumulation_buffer& buffer, edge_queue& queue, const matrix_f& m,
+void accumulate_ring_avx2(const accumulation_buffer& buffer, walk_queues& queues, const matrix_f& m,
                           const float* xs, const float* ys, int32_t edge_count, ring_bounds& box);
 #endif
 
