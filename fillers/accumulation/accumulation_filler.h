@@ -13,16 +13,18 @@
 // as its edges are added into the buffer, and their bounding box is taken;
 // the buffer's rows and columns under the box are swept, which blends the
 // paint into the image and clears the cells again. A matrix with a NaN or
-// an infinity draws nothing; so does a path whose mapped points could
-// overflow a float (those are mapped into the scratch and checked first).
+// an infinity draws nothing. Paths whose mapped points could pass 1e30
+// pixels are mapped into the scratch first and checked; one that overflows
+// a float draws nothing.
 //
-// Working memory, owned: the accumulation buffer, 4 bytes per pixel of the
-// largest target seen plus 16 cells per row, allocated zeroed by
-// reserve_image or by the first fill into a larger target, and zero between
-// fills; the vertex scratch, 8 bytes per vertex of the largest path built,
-// touched only by paths beyond 1e30 pixels;
-// two queues of 72 edges (2.3 KiB) inside the filler itself.
-// Nothing is allocated while both are large enough.
+// Working memory, owned:
+// - the accumulation buffer: 4 bytes per pixel of the largest target seen,
+//   plus 32 cells per row and one row, allocated zeroed by reserve_image or
+//   by the first fill into a larger target, and all zero between fills;
+// - the vertex scratch: 8 bytes per vertex of the largest path built,
+//   sized by the builder, written only for paths beyond 1e30 pixels;
+// - two queues of 72 edges (2.3 KiB) inside the filler object.
+// Nothing is allocated while these are large enough.
 //
 // SIMD: see instruction_set; all paths give byte-identical images.
 //
@@ -41,8 +43,8 @@ class accumulation_filler final : public filler
 {
 public:
     // The code paths, each giving the same pixels: plain C++ (any machine),
-    // SSE2 (every x86-64), AVX2 (x86-64 processors that report it; the
-    // edge walk and transform stay SSE2, the sweep widens).
+    // SSE2 (every x86-64), AVX2 (x86-64 processors that report it, checked
+    // at run time; the functions carry their own target attribute).
     enum class instruction_set { plain, sse2, avx2 };
 
     // The widest path this machine runs.

@@ -9,12 +9,17 @@
 // separates, and a vertex by its two edges, so the covers of a row sum
 // exactly and nothing is left right of a ring's last edge.
 //
-// The common edge lies inside one pixel already and goes straight to the
-// cell kernel; the others are cut by stepping from line to line in the
-// order the edge meets them, each cut point computed from the edge's ends
-// and kept inside the cell it closes. The SIMD walk does both four edges at
-// a time, with the same operations as the plain one, so both give the same
-// cells.
+// Three kinds of edge, told apart the same way on every path:
+// - inside one pixel (most of them, in sub-pixel free-hand data): one piece,
+//   straight to the cell kernel;
+// - short, crossing at most two row and two column lines: cut by stepping
+//   from line to line in the order the edge meets them (cut_edge);
+// - long: walked one row (steep) or column (shallow) at a time, each step
+//   at most two pieces, every step computed from the edge's ends alone.
+// The SIMD walks do the same operations four or eight lanes at a time (the
+// AVX2 one sets the other edges aside without branching and cuts them in
+// bulk), so every path makes the same pieces and, the sums being exact,
+// the same cells.
 //
 // Clipping happens in double before anything is quantised: geometry above or
 // below the image or right of it is dropped, geometry left of it is moved
