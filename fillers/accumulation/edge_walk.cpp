@@ -665,6 +665,22 @@ ACCUMULATION_AVX2 inline __m256 clamp8(__m256 v, __m256 low, __m256 high)
     return _mm256_min_ps(_mm256_max_ps(v, low), high);
 }
 
+ACCUMULATION_AVX2 inline int32_t horizontal_min8(__m256i v)
+{
+    v = _mm256_min_epi32(v, _mm256_permute2x128_si256(v, v, 1));
+    v = _mm256_min_epi32(v, _mm256_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
+    v = _mm256_min_epi32(v, _mm256_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1)));
+    return _mm256_cvtsi256_si32(v);
+}
+
+ACCUMULATION_AVX2 inline int32_t horizontal_max8(__m256i v)
+{
+    v = _mm256_max_epi32(v, _mm256_permute2x128_si256(v, v, 1));
+    v = _mm256_max_epi32(v, _mm256_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
+    v = _mm256_max_epi32(v, _mm256_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1)));
+    return _mm256_cvtsi256_si32(v);
+}
+
 // walk_long, eight steps at a time, operation for operation.
 ACCUMULATION_AVX2 void walk_long8(const accumulation_buffer& b, float x0, float y0, float x1,
                                   float y1)
@@ -703,37 +719,66 @@ ACCUMULATION_AVX2 void walk_long8(const accumulation_buffer& b, float x0, float 
         va = select8(cut, select8(rising, _mm256_max_ps(va, below), _mm256_min_ps(va, above)), va);
         vb = select8(cut, select8(rising, _mm256_min_ps(vb, above), _mm256_max_ps(vb, below)), vb);
         // Two pieces a step: (ua, va)-(us, vs), and where cut (us, line)-(ub, vb).
-        // Eight uncut steps of a shallow edge in one row touch nine cells in
-        // a line: added as one vector (each cell gets its step's share plus
-        // the rest of the step left of it) instead of chained one by one.
-        if (!e.steep && _mm256_movemask_ps(_mm256_andnot_ps(cut, active)) == 255) {
-            __m256 px0 = ua, py0 = va, px1 = us, py1 = vs;
+        // The steps of a shallow edge are columns a0 .. a0 + 7: within one
+        // row their pieces touch the cells of those columns and the one
+        // right of them, so each row the chunk reaches gets one vector
+        // (each cell its step's share plus the rest of the step left of it)
+        // instead of sixteen additions chained cell to cell.
+        if (!e.steep) {
+            __m256 p0x = ua, p0y = va, p1x = us, p1y = vs;
+            __m256 q0x = us, q0y = line, q1x = ub, q1y = vb;
             if (e.reversed) {
-                std::swap(px0, px1);
-                std::swap(py0, py1);
+                std::swap(p0x, p1x);
+                std::swap(p0y, p1y);
+                std::swap(q0x, q1x);
+                std::swap(q0y, q1y);
             }
-            const __m256i iy = _mm256_cvttps_epi32(_mm256_min_ps(py0, py1));
-            const __m256i row = _mm256_permutevar8x32_epi32(iy, _mm256_setzero_si256());
-            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(iy, row)) == -1) {
-                const __m256i ix = _mm256_cvttps_epi32(_mm256_min_ps(px0, px1));
-                const __m256i all = _mm256_set1_epi32(-1);
-                kernel8(px0, py0, px1, py1, ix, iy, stride, all, spare, r);
-                const __m256i here = _mm256_load_si256(reinterpret_cast<const __m256i*>(r.here));
-                const __m256i rest = _mm256_load_si256(reinterpret_cast<const __m256i*>(r.rest));
-                // Lane k gets the rest of lane k - 1; lane 0 the rest carried
-                // from the last chunk when it ended on this chunk's first cell.
-                __m256i add = _mm256_add_epi32(
-                    here, _mm256_permutevar8x32_epi32(rest, _mm256_setr_epi32(7, 0, 1, 2, 3, 4, 5, 6)));
-                const uint32_t first_cell = r.at[0];
-                const uint32_t carried = carry_at == first_cell ? carry : 0u;
-                if (carry_at != first_cell) b.cells[carry_at] += carry;
-                add = _mm256_blend_epi32(add, _mm256_set1_epi32(int32_t(r.here[0] + carried)), 1);
+            const __m256 keep1 = _mm256_and_ps(active, _mm256_cmp_ps(p0y, p1y, _CMP_NEQ_OQ));
+            const __m256 keep2 = _mm256_and_ps(_mm256_and_ps(active, cut), _mm256_cmp_ps(q0y, q1y, _CMP_NEQ_OQ));
+            const __m256i row1 = _mm256_cvttps_epi32(_mm256_min_ps(p0y, p1y));
+            const __m256i row2 = _mm256_cvttps_epi32(_mm256_min_ps(q0y, q1y));
+            const __m256i zero_i = _mm256_setzero_si256();
+            kernel8(p0x, p0y, p1x, p1y, _mm256_cvttps_epi32(_mm256_min_ps(p0x, p1x)), row1, stride,
+                    _mm256_castps_si256(keep1), spare, r);
+            const __m256i here1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(r.here));
+            const __m256i rest1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(r.rest));
+            __m256i here2 = zero_i, rest2 = zero_i;
+            if (_mm256_movemask_ps(keep2) != 0) {
+                kernel8(q0x, q0y, q1x, q1y, _mm256_cvttps_epi32(_mm256_min_ps(q0x, q1x)), row2,
+                        stride, _mm256_castps_si256(keep2), spare, r);
+                here2 = _mm256_load_si256(reinterpret_cast<const __m256i*>(r.here));
+                rest2 = _mm256_load_si256(reinterpret_cast<const __m256i*>(r.rest));
+            }
+            // The rows the kept pieces reach.
+            const __m256i big = _mm256_set1_epi32(INT32_MAX), small = _mm256_set1_epi32(-1);
+            const __m256i k1 = _mm256_castps_si256(keep1), k2 = _mm256_castps_si256(keep2);
+            const int32_t low = horizontal_min8(_mm256_min_epi32(_mm256_blendv_epi8(big, row1, k1),
+                                                                 _mm256_blendv_epi8(big, row2, k2)));
+            const int32_t high = horizontal_max8(_mm256_max_epi32(_mm256_blendv_epi8(small, row1, k1),
+                                                                  _mm256_blendv_epi8(small, row2, k2)));
+            const __m256i to_next = _mm256_setr_epi32(7, 0, 1, 2, 3, 4, 5, 6);
+            for (int32_t y = low; y <= high; ++y) {
+                const __m256i at_row = _mm256_set1_epi32(y);
+                const __m256i m1 = _mm256_and_si256(k1, _mm256_cmpeq_epi32(row1, at_row));
+                const __m256i m2 = _mm256_and_si256(k2, _mm256_cmpeq_epi32(row2, at_row));
+                const __m256i here = _mm256_add_epi32(_mm256_and_si256(m1, here1), _mm256_and_si256(m2, here2));
+                const __m256i rest = _mm256_add_epi32(_mm256_and_si256(m1, rest1), _mm256_and_si256(m2, rest2));
+                // Lane k gets the rest of lane k - 1, lane 0 its own share.
+                const __m256i shifted = _mm256_blend_epi32(_mm256_permutevar8x32_epi32(rest, to_next), zero_i, 1);
+                const uint32_t first_cell = uint32_t(y) * uint32_t(b.stride) + uint32_t(a0);
+                // The last lane's rest is held back for the cell right of the
+                // chunk, so that the next chunk can take it into its vector.
+                __m256i add = _mm256_add_epi32(here, shifted);
+                if (carry_at == first_cell)
+                    add = _mm256_add_epi32(add, _mm256_setr_epi32(int32_t(carry), 0, 0, 0, 0, 0, 0, 0));
+                else
+                    b.cells[carry_at] += carry;
                 __m256i* at = reinterpret_cast<__m256i*>(b.cells + first_cell);
                 _mm256_storeu_si256(at, _mm256_add_epi32(_mm256_loadu_si256(at), add));
                 carry_at = first_cell + 8;
-                carry = r.rest[7];
-                continue;
+                carry = uint32_t(_mm256_extract_epi32(rest, 7));
             }
+            continue;
         }
         for (int piece = 0; piece < 2; ++piece) {
             const __m256 pu0 = piece == 0 ? ua : us, pv0 = piece == 0 ? va : line;
