@@ -19,7 +19,9 @@
 #include <cstdint>
 
 // SSE2 is part of every x86-64 processor: those paths need no run-time check.
-#if defined(__x86_64__)
+// Defining ACCUMULATION_PLAIN_ONLY builds the plain path alone, as on any
+// other machine.
+#if defined(__x86_64__) && !defined(ACCUMULATION_PLAIN_ONLY)
 #define ACCUMULATION_SSE2 1
 #endif
 
