@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "fillers/accumulation/accumulation_filler_kit.h"
 #include "fillers/agg/agg_filler_kit.h"
 #include "fillers/exact/exact_filler_kit.h"
 #if AGG_PERF_HAVE_CAIRO
@@ -42,6 +43,7 @@ const filler_descriptor* const table[] = {
 #if AGG_PERF_HAVE_STB
     &stb_filler_descriptor,
 #endif
+    &accumulation_filler_descriptor,
     &exact_filler_descriptor,
 };
 

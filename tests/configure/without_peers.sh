@@ -3,7 +3,7 @@
 # with every peer filler left out, as on a machine without Cairo, Qt,
 # FreeType, libart or stb_truetype, and checks that the report knows only
 # the fillers without a library of their own (AGG as it is and clipped, and
-# the exact reference) and runs.
+# the accumulation filler and the exact reference) and runs.
 # usage: without_peers.sh SOURCE_DIR WORK_DIR
 set -eu
 src=$1
@@ -12,7 +12,7 @@ cmake -S "$src" -B "$work" -DCMAKE_BUILD_TYPE=Release \
     -DAGG_PERF_SKIP_FILLERS="cairo;qt;freetype;libart;stb" \
     -DAGG_PERF_BUILD_TESTS=OFF -DAGG_PERF_BUILD_BENCH=OFF >"$work.configure.log" 2>&1 ||
     { cat "$work.configure.log"; exit 1; }
-grep -q "Fillers built: agg, agg-clip, exact$" "$work.configure.log" ||
+grep -q "Fillers built: agg, agg-clip, accum, exact$" "$work.configure.log" ||
     { echo "configure did not say which fillers were found:"; cat "$work.configure.log"; exit 1; }
 cmake --build "$work" --target agg_perf_test agg_perf_report -- --no-print-directory >/dev/null
 for lib in cairo Qt5 freetype libart; do
@@ -21,11 +21,11 @@ for lib in cairo Qt5 freetype libart; do
     fi
 done
 listed=$("$work/agg_perf_report" --list-fillers)
-[ "$(echo "$listed" | cut -d' ' -f1 | tr '\n' ' ')" = "agg agg-clip exact " ] ||
+[ "$(echo "$listed" | cut -d' ' -f1 | tr '\n' ' ')" = "agg agg-clip accum exact " ] ||
     { echo "unexpected filler list: $listed"; exit 1; }
 status=0
 "$work/agg_perf_report" --fillers cairo 2>"$work.err" || status=$?
-[ "$status" -eq 2 ] && grep -q "choose from agg, agg-clip, exact)" "$work.err" ||
+[ "$status" -eq 2 ] && grep -q "choose from agg, agg-clip, accum, exact)" "$work.err" ||
     { echo "--fillers cairo: exit $status, $(cat "$work.err")"; exit 1; }
 "$work/agg_perf_report" --iterations 1 | grep -q "^AGG filler: QT Polygon 3 n/z fill "
-echo "ok: window and report built without peers; the report lists agg, agg-clip and exact"
+echo "ok: window and report built without peers; the report lists agg, agg-clip, accum and exact"

@@ -126,7 +126,7 @@ struct crossing_bound
 const crossing_bound crossing_bounds[] = {
     {"agg", 68.9, 4},      {"agg-clip", 68.9, 4}, {"cairo", 16.1, 1},
     {"qt", 68.9, 4},       {"freetype", 68.9, 4}, {"libart", 42.9, 7},
-    {"stb", 43.9, 4},      {"exact", 0.5, 0},
+    {"stb", 43.9, 4},      {"accum", 68.9, 4},    {"exact", 0.5, 0},
 };
 
 const crossing_bound* find_bound(const char* key)

@@ -1,0 +1,201 @@
+#include "fillers/accumulation/accumulation_filler.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <new>
+
+#include "fillers/accumulation/accumulation_buffer.h"
+#include "fillers/accumulation/accumulation_paint.h"
+#include "fillers/accumulation/accumulation_path.h"
+#include "fillers/accumulation/accumulation_render_target.h"
+#include "fillers/accumulation/edge_walk.h"
+#include "fillers/accumulation/row_sweep.h"
+
+namespace
+{
+
+const float infinity = std::numeric_limits<float>::infinity();
+
+// The fill's points mapped ahead of the walk, for matrices and points so
+// large that the walk's own float mapping could overflow: in the walk's
+// order of operations, so that the walk (then given the identity) sees the
+// same points. False when a mapped point is not finite.
+bool map_points(const accumulation_path& p, const matrix_f& m, float* out_x, float* out_y)
+{
+    float check = 0.0f;
+    for (int32_t i = 0; i < p.point_count; ++i) {
+        const float x = p.xs[i], y = p.ys[i];
+        const float u = (m.sx * x + m.shx * y) + m.tx;
+        const float v = (m.shy * x + m.sy * y) + m.ty;
+        out_x[i] = u;
+        out_y[i] = v;
+        check += (u - u) + (v - v);
+    }
+    return check == 0.0f;
+}
+
+bool finite_matrix(const matrix_f& m)
+{
+    const float v[6] = {m.sx, m.shy, m.shx, m.sy, m.tx, m.ty};
+    float check = 0.0f;
+    for (float e : v) check += e - e;
+    return check == 0.0f;
+}
+
+} // namespace
+
+accumulation_filler::instruction_set accumulation_filler::best_available()
+{
+#if defined(ACCUMULATION_SSE2)
+    return __builtin_cpu_supports("avx2") ? instruction_set::avx2 : instruction_set::sse2;
+#else
+    return instruction_set::plain;
+#endif
+}
+
+accumulation_filler::accumulation_filler(instruction_set p)
+{
+    use(p);
+}
+
+accumulation_filler::~accumulation_filler()
+{
+    delete[] cell_block;
+    delete[] device_xs;
+    delete[] device_ys;
+}
+
+void accumulation_filler::use(instruction_set p)
+{
+    const instruction_set best = best_available();
+    instructions = int(p) <= int(best) ? p : best;
+}
+
+bool accumulation_filler::reserve_points(int32_t count)
+{
+    if (count <= point_capacity) return true;
+    float* bigger_x = new (std::nothrow) float[count];
+    float* bigger_y = new (std::nothrow) float[count];
+    if (!bigger_x || !bigger_y) {
+        delete[] bigger_x;
+        delete[] bigger_y;
+        return false;
+    }
+    delete[] device_xs;
+    delete[] device_ys;
+    device_xs = bigger_x;
+    device_ys = bigger_y;
+    point_capacity = count;
+    return true;
+}
+
+bool accumulation_filler::reserve_image(int32_t width, int32_t height)
+{
+    if (width <= cell_columns && height <= cell_rows) return true;
+    if (width <= 0 || height <= 0) return true;
+    if (width > max_side || height > max_side) return false;
+    const int32_t columns = std::max(width, cell_columns);
+    const int32_t rows = std::max(height, cell_rows);
+    // Rows start on 64-byte lines: a multiple of 16 cells, plus the slack.
+    const int64_t stride = (int64_t(columns) + accumulation_buffer::column_slack + 15) & ~int64_t(15);
+    // One row more than the image: the spare cells of the tallest image.
+    const int64_t count = stride * (int64_t(rows) + 1) + 16;
+    if (count > INT32_MAX) return false;
+    uint32_t* block = new (std::nothrow) uint32_t[size_t(count)]();
+    if (!block) return false;
+    delete[] cell_block;
+    cell_block = block;
+    const uintptr_t address = reinterpret_cast<uintptr_t>(block);
+    cells = block + ((64 - address % 64) % 64) / sizeof(uint32_t);
+    cell_stride = ptrdiff_t(stride);
+    cell_columns = columns;
+    cell_rows = rows;
+    return true;
+}
+
+void accumulation_filler::fill(render_target& target, path_handle& path, paint_handle& paint,
+                               fill_rule rule, const matrix_f& matrix)
+{
+    accumulation_render_target& t = static_cast<accumulation_render_target&>(target);
+    const accumulation_path& p = static_cast<accumulation_path&>(path);
+    const accumulation_paint& s = static_cast<accumulation_paint&>(paint);
+    if (p.point_count == 0 || t.width <= 0 || t.height <= 0 || !finite_matrix(matrix)) return;
+    if (!reserve_image(t.width, t.height)) return;
+
+    // The walk maps points in float as it goes. While every mapped point is
+    // bounded by 1e30 nothing can overflow; beyond that (or with a point
+    // that is not finite) the points are mapped and checked first.
+    const matrix_f* m = &matrix;
+    const float* xs = p.xs;
+    const float* ys = p.ys;
+    const matrix_f identity;
+    const double reach_x = std::fabs(double(matrix.sx)) * p.reach_x +
+                           std::fabs(double(matrix.shx)) * p.reach_y + std::fabs(double(matrix.tx));
+    const double reach_y = std::fabs(double(matrix.shy)) * p.reach_x +
+                           std::fabs(double(matrix.sy)) * p.reach_y + std::fabs(double(matrix.ty));
+    if (!(reach_x < 1e30 && reach_y < 1e30)) {
+        if (!reserve_points(p.point_count) || !map_points(p, matrix, device_xs, device_ys)) return;
+        m = &identity;
+        xs = device_xs;
+        ys = device_ys;
+    }
+
+    const accumulation_buffer buffer = {cells, cell_stride, t.width, t.height,
+                                        uint32_t(cell_stride * t.height)};
+    ring_bounds box = {infinity, infinity, -infinity, -infinity};
+    int32_t start = 0;
+    for (int32_t c = 0; c < p.contour_count; ++c) {
+        const int32_t edges = p.contour_ends[c] - start - 1;
+        switch (instructions) {
+#if defined(ACCUMULATION_SSE2)
+        case instruction_set::avx2:
+            accumulate_ring_avx2(buffer, queues, *m, xs + start, ys + start, edges, box);
+            break;
+        case instruction_set::sse2:
+            accumulate_ring_sse2(buffer, queues, *m, xs + start, ys + start, edges, box);
+            break;
+#endif
+        default:
+            accumulate_ring_plain(buffer, *m, xs + start, ys + start, edges, box);
+        }
+        start = p.contour_ends[c];
+    }
+
+    // Nothing in the image: the walk wrote no cell.
+    const float width = float(t.width), height = float(t.height);
+    if (!(box.x_min < width && box.y_min < height && box.y_max > 0.0f && box.y_min < box.y_max))
+        return;
+
+    // The cells the walk may have written (edge_walk.h), as whole rows and columns.
+    const float y_low = std::max(box.y_min, 0.0f), y_high = std::min(box.y_max, height);
+    const float x_low = std::min(std::max(box.x_min, 0.0f), width);
+    const float x_high = std::min(std::max(box.x_max, 0.0f), width);
+    sweep_job job;
+    job.cells = cells;
+    job.cell_stride = cell_stride;
+    job.pixels = t.pixels;
+    job.pixel_stride = t.stride;
+    job.width = t.width;
+    job.row_begin = int32_t(y_low);
+    job.row_end = int32_t(y_high);
+    if (float(job.row_end) < y_high) ++job.row_end;
+    job.column_begin = int32_t(x_low);
+    job.column_end = int32_t(x_high) + 2;
+    job.even_odd = rule != rule_non_zero;
+    job.blue = s.blue;
+    job.green = s.green;
+    job.red = s.red;
+    switch (instructions) {
+#if defined(ACCUMULATION_SSE2)
+    case instruction_set::avx2:
+        sweep_rows_avx2(job);
+        break;
+    case instruction_set::sse2:
+        sweep_rows_sse2(job);
+        break;
+#endif
+    default:
+        sweep_rows_plain(job);
+    }
+}

@@ -1,0 +1,98 @@
+// accumulation_filler: fills stored polygons with a solid colour by adding
+// every edge's signed area into a dense per-pixel accumulation buffer and
+// then sweeping the buffer row by row, a running sum per row giving each
+// pixel's integrated winding (accumulation_buffer.h, edge_walk.h,
+// row_sweep.h). No cells are sorted and no spans are built.
+//
+// Calling order: construct; build every polygon through an
+// accumulation_shape_builder (before timing), which sizes the vertex
+// scratch; optionally reserve_image for the target's size; then fill any
+// number of times.
+//
+// Per fill, all of it measured: each ring's points are mapped by the matrix
+// as its edges are added into the buffer, and their bounding box is taken;
+// the buffer's rows and columns under the box are swept, which blends the
+// paint into the image and clears the cells again. A matrix with a NaN or
+// an infinity draws nothing. Paths whose mapped points could pass 1e30
+// pixels are mapped into the scratch first and checked; one that overflows
+// a float draws nothing.
+//
+// Working memory, owned:
+// - the accumulation buffer: 4 bytes per pixel of the largest target seen,
+//   plus 32 cells per row and one row, allocated zeroed by reserve_image or
+//   by the first fill into a larger target, and all zero between fills;
+// - the vertex scratch: 8 bytes per vertex of the largest path built,
+//   sized by the builder, written only for paths beyond 1e30 pixels;
+// - two queues of 72 edges (2.3 KiB) inside the filler object.
+// Nothing is allocated while these are large enough.
+//
+// SIMD: see instruction_set; all paths give byte-identical images.
+//
+// Ownership: owns neither targets nor handles. Units: pixels of the target,
+// x right, y down, 32-bit float geometry; coverage in 1/32768 of a pixel.
+#ifndef FILLERS_ACCUMULATION_ACCUMULATION_FILLER_H
+#define FILLERS_ACCUMULATION_ACCUMULATION_FILLER_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "fillers/accumulation/edge_walk.h"
+#include "harness/interfaces.h"
+
+class accumulation_filler final : public filler
+{
+public:
+    // The code paths, each giving the same pixels: plain C++ (any machine),
+    // SSE2 (every x86-64), AVX2 (x86-64 processors that report it, checked
+    // at run time; the functions carry their own target attribute).
+    enum class instruction_set { plain, sse2, avx2 };
+
+    // The widest path this machine runs.
+    static instruction_set best_available();
+
+    explicit accumulation_filler(instruction_set path = best_available());
+    ~accumulation_filler() override;
+    accumulation_filler(const accumulation_filler&) = delete;
+    accumulation_filler& operator=(const accumulation_filler&) = delete;
+
+    // target must be an accumulation_render_target, path an accumulation_path
+    // and paint an accumulation_paint. Rule 1 fills non-zero, any other value
+    // even-odd. Draws nothing when memory for the buffer runs out.
+    void fill(render_target& target, path_handle& path, paint_handle& paint,
+              fill_rule rule, const matrix_f& matrix) override;
+
+    // Grows the vertex scratch to count points; false (unchanged) when memory
+    // runs out. Called by the shape builder.
+    bool reserve_points(int32_t count);
+
+    // Longest side of an image the filler draws into [pixels]: every pixel
+    // line is an exact float. The buffer is also held to 2^31 cells, so that
+    // cell offsets fit the SIMD lanes' 32 bits.
+    static constexpr int32_t max_side = 1 << 24;
+
+    // Grows the accumulation buffer to serve a width x height image; false
+    // (unchanged) when memory runs out, a side exceeds max_side or the
+    // buffer would exceed 2^31 cells.
+    bool reserve_image(int32_t width, int32_t height);
+
+    // Chooses a path; one the machine lacks falls back to the widest it has.
+    void use(instruction_set path);
+    instruction_set in_use() const { return instructions; }
+
+private:
+    instruction_set instructions = instruction_set::plain;
+
+    uint32_t* cell_block = nullptr; // allocation holding the buffer
+    uint32_t* cells = nullptr;      // cell (0, 0), 64-byte aligned in cell_block
+    ptrdiff_t cell_stride = 0;      // [cells]
+    int32_t cell_columns = 0;       // widest image the buffer serves [pixels]
+    int32_t cell_rows = 0;          // tallest [pixels]
+
+    walk_queues queues; // edges the SIMD walks set aside
+
+    float* device_xs = nullptr; // scratch: the path's points under the matrix
+    float* device_ys = nullptr;
+    int32_t point_capacity = 0; // [points] in each scratch array
+};
+
+#endif

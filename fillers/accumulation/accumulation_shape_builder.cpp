@@ -1,0 +1,57 @@
+#include "fillers/accumulation/accumulation_shape_builder.h"
+
+#include <cmath>
+#include <new>
+
+#include "fillers/accumulation/accumulation_paint.h"
+#include "fillers/accumulation/accumulation_path.h"
+
+path_handle* accumulation_shape_builder::create_path(const polygon_f& polygon)
+{
+    int64_t points = 0;
+    int32_t contours = 0;
+    for (int32_t c = 0; c < polygon.contour_count; ++c) {
+        if (polygon.vertex_counts[c] > 0) {
+            points += polygon.vertex_counts[c] + 1; // and the closing copy
+            ++contours;
+        }
+    }
+    if (points > INT32_MAX) return nullptr;
+
+    accumulation_path* path = new (std::nothrow) accumulation_path;
+    if (!path) return nullptr;
+    const int64_t size = points > 0 ? points : 1;
+    path->xs = new (std::nothrow) float[size];
+    path->ys = new (std::nothrow) float[size];
+    path->contour_ends = new (std::nothrow) int32_t[contours > 0 ? contours : 1];
+    if (!path->xs || !path->ys || !path->contour_ends ||
+        !owner->reserve_points(int32_t(points))) {
+        delete path;
+        return nullptr;
+    }
+
+    int32_t at = 0;
+    for (int32_t c = 0; c < polygon.contour_count; ++c) {
+        const point_f* p = polygon.contours[c];
+        const int32_t n = polygon.vertex_counts[c];
+        if (n <= 0) continue;
+        for (int32_t j = 0; j <= n; ++j) {
+            const point_f& q = p[j < n ? j : 0];
+            path->xs[at] = q.x;
+            path->ys[at] = q.y;
+            ++at;
+            // NaN is kept: it makes the bound fail, which is what it should do.
+            const float ax = std::fabs(q.x), ay = std::fabs(q.y);
+            path->reach_x = ax > path->reach_x || ax != ax ? ax : path->reach_x;
+            path->reach_y = ay > path->reach_y || ay != ay ? ay : path->reach_y;
+        }
+        path->contour_ends[path->contour_count++] = at;
+    }
+    path->point_count = at;
+    return path;
+}
+
+paint_handle* accumulation_shape_builder::create_paint(argb_color color)
+{
+    return new (std::nothrow) accumulation_paint(color);
+}

@@ -1,0 +1,125 @@
+// The SIMD paths against the plain one: byte-identical images on the six
+// benchmark tests, built through the real test set and drawn under the
+// suite's own matrices (its first run and a later one), and the plain path's
+// image of each test against the exact coverage.
+#include <cmath>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "accumulation_test_support.h"
+#include "integrated_winding.h"
+#include "harness/benchmark_suite.h"
+#include "polygons/polygon_data.h"
+#include "polygons/polygon_test_set.h"
+
+namespace
+{
+
+// The six tests built by build_polygon_suite through an accumulation
+// builder, with the suite's matrices; the suite owns the one filler it is
+// given, the tests' handles work with any accumulation_filler.
+class benchmark_tests
+{
+public:
+    benchmark_tests()
+    {
+        accumulation_filler* owned = new accumulation_filler(instruction_set::plain);
+        accumulation_shape_builder builder(owned);
+        filler** fillers = new filler*[1]{owned};
+        char** names = new char*[1]{new char[2]{'a', 0}};
+        bool taken = false;
+        suite.reset(build_polygon_suite(builder, fillers, names, 1, &taken));
+        if (!suite && !taken) {
+            delete owned;
+            delete[] names[0];
+            delete[] fillers;
+            delete[] names;
+        }
+        if (suite) suite->scale = 2.0f; // as the benchmark programs set it
+    }
+
+    bool ready() const { return suite != nullptr; }
+
+    // The matrix of run `run` of test `test`, as the suite makes it.
+    matrix_f matrix(int32_t test, int run)
+    {
+        suite->current = test; // slot (filler 0, test)
+        suite->reset_slot(test);
+        matrix_f m;
+        for (int i = 0; i <= run; ++i) suite->frame_matrix(m);
+        return m;
+    }
+
+    test_case& test(int32_t t) { return *suite->tests[t]; }
+    const char* name(int32_t t) const { return suite->test_names[t]; }
+
+private:
+    std::unique_ptr<benchmark_suite> suite;
+};
+
+TEST(accumulation_paths, same_bytes_on_the_benchmark_tests)
+{
+    benchmark_tests tests;
+    ASSERT_TRUE(tests.ready());
+    const std::vector<instruction_set> paths = available_paths();
+    if (paths.size() < 2) GTEST_SKIP() << "this machine has no SIMD path";
+    std::vector<std::unique_ptr<accumulation_filler>> fillers;
+    for (instruction_set p : paths) fillers.emplace_back(new accumulation_filler(p));
+    for (int32_t t = 0; t < polygon_test_count; ++t)
+        for (int run : {0, 150}) {
+            const matrix_f m = tests.matrix(t, run);
+            std::vector<uint8_t> plain;
+            for (size_t i = 0; i < paths.size(); ++i) {
+                canary_image image(640, 480, 0);
+                tests.test(t).execute(*fillers[i], image.target, m);
+                ASSERT_EQ(image.changed_canary(), -1);
+                if (i == 0) {
+                    plain = image.image_bytes();
+                    continue;
+                }
+                EXPECT_TRUE(image.image_bytes() == plain)
+                    << tests.name(t) << ", run " << run << ": the " << path_name(paths[i])
+                    << " path differs from the plain one";
+            }
+        }
+}
+
+// Against the exact coverage, the plain path on each test's first run: every
+// pixel within one level and the coverage unbiased (the mean difference
+// over the pixels an edge crosses stays near zero; rounding alone would give
+// a spread of 0.29 levels and a mean of 0).
+TEST(accumulation_paths, benchmark_tests_match_exact_coverage)
+{
+    benchmark_tests tests;
+    ASSERT_TRUE(tests.ready());
+    const point_f* data[3] = {polygon_1_points, polygon_2_points, polygon_3_points};
+    const int32_t counts[3] = {polygon_1_vertex_count, polygon_2_vertex_count, polygon_3_vertex_count};
+    accumulation_filler filler(instruction_set::plain);
+    for (int32_t t = 0; t < polygon_test_count; ++t) {
+        const matrix_f m = tests.matrix(t, 0);
+        canary_image image(640, 480, 0);
+        tests.test(t).execute(filler, image.target, m);
+        const rings_f rings = {ring_f(data[t / 2], data[t / 2] + counts[t / 2])};
+        const std::vector<double> a = integrated_winding(mapped_rings(rings, m), 640, 480);
+        const fill_rule rule = tests.test(t).rules[0];
+        double worst = 0, sum = 0;
+        long partial = 0;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) {
+                const double exact = 255 * rule_coverage(a[size_t(y) * 640 + x], rule);
+                const double d = image.coverage(x, y) - exact;
+                worst = std::fmax(worst, std::fabs(d));
+                if (exact > 0.5 && exact < 254.5) {
+                    sum += d;
+                    ++partial;
+                }
+            }
+        EXPECT_LE(worst, 1.0) << tests.name(t);
+        EXPECT_LE(std::fabs(sum / partial), 0.05) << tests.name(t) << " over " << partial << " pixels";
+        std::printf("%s: worst %.3f levels, mean %+.4f over %ld partly covered pixels\n",
+                    tests.name(t), worst, sum / partial, partial);
+    }
+}
+
+} // namespace
