@@ -20,10 +20,9 @@ void clear_white(agg::rendering_buffer& buffer)
     base.clear(opaque_white);
 }
 
-}
+} // namespace
 
-benchmark_app::benchmark_app()
-    : agg::platform_support(agg::pix_format_bgra32, false)
+benchmark_app::benchmark_app() : agg::platform_support(agg::pix_format_bgra32, false)
 {
     try {
         create_img(0, benchmark_image_width, benchmark_image_height);
@@ -34,8 +33,7 @@ benchmark_app::benchmark_app()
     // The filler binds to image 0 here, once: the image must already have
     // its final size. Without memory for the image or the test set, suite
     // stays null.
-    if (rbuf_img(0).buf())
-        wire_benchmark(rbuf_img(0), target, suite);
+    if (rbuf_img(0).buf()) wire_benchmark(rbuf_img(0), target, suite);
     // The X11 layer never calls on_post_draw, and in wait mode it blocks for
     // the next X event after every frame. Out of wait mode it calls on_idle
     // whenever no event is pending; requesting the next frame there gives
@@ -55,8 +53,7 @@ int benchmark_app::run_window()
 {
     caption(benchmark_caption);
     try {
-        if (!init(benchmark_image_width, benchmark_image_height,
-                  agg::window_resize))
+        if (!init(benchmark_image_width, benchmark_image_height, agg::window_resize))
             return 1;
     } catch (const std::bad_alloc&) {
         // new[] of the window buffer in the platform's init.
@@ -85,8 +82,7 @@ void benchmark_app::on_draw()
 {
     run_benchmark_step(rbuf_img(0), suite, target);
     copy_img_to_window(0);
-    if (suite)
-        draw_overlay(); // without memory for it, the frame goes without
+    if (suite) draw_overlay(); // without memory for it, the frame goes without
 }
 
 void benchmark_app::on_post_draw(void*)

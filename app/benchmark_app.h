@@ -10,7 +10,8 @@
 //
 // Ownership: the application owns suite and target, made by the wiring in
 // the constructor and released first in the destructor; when the test set
-// could not be built, suite is null and a frame only clears and copies. Pixels are 32-bit BGRA with row 0 on top (flip_y false).
+// could not be built, suite is null and a frame only clears and copies. Pixels are 32-bit
+// BGRA with row 0 on top (flip_y false).
 #ifndef APP_BENCHMARK_APP_H
 #define APP_BENCHMARK_APP_H
 

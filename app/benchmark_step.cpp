@@ -9,6 +9,5 @@ void run_benchmark_step(agg::rendering_buffer& image, benchmark_suite* suite,
     agg::pixfmt_bgra32 pixels(image);
     agg::renderer_base<agg::pixfmt_bgra32> base(pixels);
     base.clear(agg::rgba8(255, 255, 255, 255));
-    if (suite)
-        suite->run_step(*target);
+    if (suite) suite->run_step(*target);
 }

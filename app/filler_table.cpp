@@ -22,12 +22,10 @@
 #include "fillers/stb/stb_filler_kit.h"
 #endif
 
-namespace
-{
+namespace {
 
 const filler_descriptor* const table[] = {
-    &agg_filler_descriptor,
-    &agg_clip_filler_descriptor,
+    &agg_filler_descriptor,          &agg_clip_filler_descriptor,
 #if AGG_PERF_HAVE_CAIRO
     &cairo_filler_descriptor,
 #endif
@@ -43,17 +41,22 @@ const filler_descriptor* const table[] = {
 #if AGG_PERF_HAVE_STB
     &stb_filler_descriptor,
 #endif
-    &accumulation_filler_descriptor,
-    &exact_filler_descriptor,
+    &accumulation_filler_descriptor, &exact_filler_descriptor,
 };
 
 } // namespace
 
 const char reference_filler_key[] = "agg";
 
-int32_t filler_table_size() { return int32_t(sizeof table / sizeof table[0]); }
+int32_t filler_table_size()
+{
+    return int32_t(sizeof table / sizeof table[0]);
+}
 
-const filler_descriptor& filler_table_entry(int32_t index) { return *table[index]; }
+const filler_descriptor& filler_table_entry(int32_t index)
+{
+    return *table[index];
+}
 
 const filler_descriptor* find_filler(const char* key)
 {
@@ -68,8 +71,8 @@ void filler_table_keys(char* out, std::size_t size)
     out[0] = '\0';
     std::size_t used = 0;
     for (int32_t i = 0; i < filler_table_size() && used < size; ++i) {
-        const int n = std::snprintf(out + used, size - used, "%s%s",
-                                    i ? ", " : "", table[i]->key);
+        const int n =
+            std::snprintf(out + used, size - used, "%s%s", i ? ", " : "", table[i]->key);
         if (n < 0) break;
         used += std::size_t(n);
     }

@@ -5,13 +5,12 @@
 #include "polygons/polygon_test_set.h"
 
 void wire_multi_benchmark(agg::rendering_buffer& image,
-                          const filler_descriptor* const* descriptors,
-                          int32_t count, filler_lineup*& lineup,
-                          benchmark_suite*& suite)
+                          const filler_descriptor* const* descriptors, int32_t count,
+                          filler_lineup*& lineup, benchmark_suite*& suite)
 {
     suite = nullptr;
-    const bgra_image pixels = {image.buf(), int(image.width()),
-                               int(image.height()), image.stride()};
+    const bgra_image pixels = {image.buf(), int(image.width()), int(image.height()),
+                               image.stride()};
     lineup = filler_lineup::create(pixels, descriptors, count);
     if (!lineup) return;
 

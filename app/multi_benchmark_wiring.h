@@ -20,9 +20,8 @@
 // runs out or a library cannot start, both stay null and whatever was made
 // is released exactly once.
 void wire_multi_benchmark(agg::rendering_buffer& image,
-                          const filler_descriptor* const* descriptors,
-                          int32_t count, filler_lineup*& lineup,
-                          benchmark_suite*& suite);
+                          const filler_descriptor* const* descriptors, int32_t count,
+                          filler_lineup*& lineup, benchmark_suite*& suite);
 
 // Destroys the suite (tests, names, fillers), then the lineup; either may be
 // null. Both pointers are null afterwards.

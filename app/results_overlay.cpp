@@ -19,10 +19,9 @@ namespace {
 // Glyph height in pixels; a width of 0 makes gsv_text follow the height.
 constexpr double overlay_text_height = 8.0;
 constexpr double overlay_stroke_width = 1.0;
-}
+} // namespace
 
-bool draw_results_overlay(agg::rendering_buffer& buffer,
-                          const benchmark_suite& suite)
+bool draw_results_overlay(agg::rendering_buffer& buffer, const benchmark_suite& suite)
 {
     typedef agg::renderer_base<agg::pixfmt_bgra32> base_type;
     agg::pixfmt_bgra32 pixf(buffer);
@@ -41,20 +40,17 @@ bool draw_results_overlay(agg::rendering_buffer& buffer,
     agg_guarded<agg::rasterizer_scanline_aa<>> ras;
 
     const int32_t n = suite.started_count();
-    if (n <= 0)
-        return true;
+    if (n <= 0) return true;
     const int32_t y0 = overlay_first_baseline(n);
     char line[overlay_line_capacity];
     for (int32_t s = 0; s < n; ++s) {
         const char* filler_name = suite.slot_filler_name(s);
         const char* test_name = suite.slot_test_name(s);
         // A slot without a name keeps its place: later lines do not move up.
-        if (!filler_name || !test_name)
-            continue;
-        const float average = overlay_average_ms(suite.slot_elapsed_us(s),
-                                                 suite.slot_run_count(s));
-        if (!format_overlay_line(line, sizeof line, filler_name, test_name,
-                                 average))
+        if (!filler_name || !test_name) continue;
+        const float average =
+            overlay_average_ms(suite.slot_elapsed_us(s), suite.slot_run_count(s));
+        if (!format_overlay_line(line, sizeof line, filler_name, test_name, average))
             continue;
         text->start_point(overlay_line_x, y0 + overlay_line_step * s);
         try {

@@ -14,7 +14,6 @@ class benchmark_suite;
 
 // buffer: 32-bit BGRA, row 0 on top. Text outside the buffer is clipped.
 // False when memory ran out: the lines drawn so far stay.
-bool draw_results_overlay(agg::rendering_buffer& buffer,
-                          const benchmark_suite& suite);
+bool draw_results_overlay(agg::rendering_buffer& buffer, const benchmark_suite& suite);
 
 #endif

@@ -38,12 +38,11 @@
 #include "polygons/polygon_data.h"
 #include "polygons/polygon_test_set.h"
 
-namespace
-{
+namespace {
 
-const int width = 640, height = 480;     // [pixels]
-const int runs_per_cycle = 201;         // the suite's iteration_limit + 1
-const float suite_scale = 2.0f;         // what the benchmark programs set
+const int width = 640, height = 480; // [pixels]
+const int runs_per_cycle = 201;      // the suite's iteration_limit + 1
+const float suite_scale = 2.0f;      // what the benchmark programs set
 
 // The six tests and their matrices, built once for the whole program.
 struct workload
@@ -52,8 +51,13 @@ struct workload
     {
         accumulation_filler* owned = new accumulation_filler();
         accumulation_shape_builder builder(owned);
-        filler** fillers = new filler*[1]{owned};
-        char** names = new char*[1]{new char[2]{'a', 0}};
+        filler** fillers = new filler* [1] { owned };
+        char** names = new char* [1] {
+            new char[2]
+            {
+                'a', 0
+            }
+        };
         bool taken = false;
         suite.reset(build_polygon_suite(builder, fillers, names, 1, &taken));
         if (!suite) {
@@ -144,8 +148,14 @@ void agg_fill(benchmark::State& state, bool clipped)
     }
 }
 
-void agg_unclipped(benchmark::State& state) { agg_fill(state, false); }
-void agg_clipped(benchmark::State& state) { agg_fill(state, true); }
+void agg_unclipped(benchmark::State& state)
+{
+    agg_fill(state, false);
+}
+void agg_clipped(benchmark::State& state)
+{
+    agg_fill(state, true);
+}
 
 void accumulation_fill(benchmark::State& state, accumulation_filler::instruction_set path)
 {
@@ -180,13 +190,21 @@ void accumulation_plain(benchmark::State& state)
     accumulation_fill(state, accumulation_filler::instruction_set::plain);
 }
 
-BENCHMARK(agg_unclipped)->ArgName("test")->DenseRange(0, polygon_test_count - 1)
+BENCHMARK(agg_unclipped)
+    ->ArgName("test")
+    ->DenseRange(0, polygon_test_count - 1)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(agg_clipped)->ArgName("test")->DenseRange(0, polygon_test_count - 1)
+BENCHMARK(agg_clipped)
+    ->ArgName("test")
+    ->DenseRange(0, polygon_test_count - 1)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(accumulation_best)->ArgName("test")->DenseRange(0, polygon_test_count - 1)
+BENCHMARK(accumulation_best)
+    ->ArgName("test")
+    ->DenseRange(0, polygon_test_count - 1)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(accumulation_plain)->ArgName("test")->DenseRange(0, polygon_test_count - 1)
+BENCHMARK(accumulation_plain)
+    ->ArgName("test")
+    ->DenseRange(0, polygon_test_count - 1)
     ->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -24,11 +24,10 @@
 #include "fillers/agg/solid_paint.h"
 #include "polygons/polygon_test_set.h"
 
-namespace
-{
+namespace {
 
-const int width = 640, height = 480;        // [pixels]
-const int pen_steps = 25000;                // ring of 2 * pen_steps vertices
+const int width = 640, height = 480; // [pixels]
+const int pen_steps = 25000;         // ring of 2 * pen_steps vertices
 const argb_color black = 0xff000000u;
 
 // One slot's matrices, as the suite hands them to every test of the set.
@@ -40,11 +39,16 @@ std::vector<matrix_f> frame_matrices()
     return out;
 }
 
-std::vector<point_f> band() { return scribble_band(pen_steps, width - 30, height, 10); }
+std::vector<point_f> band()
+{
+    return scribble_band(pen_steps, width - 30, height, 10);
+}
 
 struct image
 {
-    image() : pixels(width * height * 4, 255), rbuf(pixels.data(), width, height, width * 4) {}
+    image()
+        : pixels(width * height * 4, 255), rbuf(pixels.data(), width, height, width * 4)
+    {}
     std::vector<uint8_t> pixels;
     agg::rendering_buffer rbuf;
 };
@@ -58,14 +62,14 @@ void filler_fill(benchmark::State& state)
     const std::vector<point_f> points = band();
     const point_f* contour = points.data();
     const int32_t count = int32_t(points.size());
-    std::unique_ptr<path_handle> path(builder.create_path(polygon_f{&contour, &count, 1}));
+    std::unique_ptr<path_handle> path(
+        builder.create_path(polygon_f{&contour, &count, 1}));
     std::unique_ptr<paint_handle> paint(builder.create_paint(black));
     const std::vector<matrix_f> matrices = frame_matrices();
     const fill_rule rule = fill_rule(state.range(0));
 
     size_t k = 0;
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         f->fill(target, *path, *paint, rule, matrices[k]);
         k = k + 1 < matrices.size() ? k + 1 : 0;
         benchmark::ClobberMemory();
@@ -96,8 +100,7 @@ void direct_fill(benchmark::State& state)
         state.range(0) == rule_non_zero ? agg::fill_non_zero : agg::fill_even_odd;
 
     size_t k = 0;
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         const matrix_f& m = matrices[k];
         transform = agg::trans_affine(m.sx, m.shy, m.shx, m.sy, m.tx, m.ty);
         rasterizer.reset();
@@ -110,9 +113,15 @@ void direct_fill(benchmark::State& state)
     }
 }
 
-BENCHMARK(filler_fill)->ArgName("rule")->Arg(rule_even_odd)->Arg(rule_non_zero)
+BENCHMARK(filler_fill)
+    ->ArgName("rule")
+    ->Arg(rule_even_odd)
+    ->Arg(rule_non_zero)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(direct_fill)->ArgName("rule")->Arg(rule_even_odd)->Arg(rule_non_zero)
+BENCHMARK(direct_fill)
+    ->ArgName("rule")
+    ->Arg(rule_even_odd)
+    ->Arg(rule_non_zero)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -24,8 +24,7 @@
 #include "polygons/polygon_data.h"
 #include "polygons/polygon_test_set.h"
 
-namespace
-{
+namespace {
 
 const int width = 640, height = 480; // [pixels]
 
@@ -46,7 +45,8 @@ bool cut(freetype_bands& bands, const std::vector<FT_Vector>& points, int32_t en
     }
     const int32_t first = int32_t(low >> 6 < 0 ? 0 : low >> 6);
     const int32_t last = int32_t((high + 63) >> 6 > height ? height : (high + 63) >> 6);
-    const int64_t wanted = 1 + 2 * int64_t(points.size()) / freetype_filler::outline_limit;
+    const int64_t wanted =
+        1 + 2 * int64_t(points.size()) / freetype_filler::outline_limit;
     const int32_t rows = int32_t((last - first + wanted - 1) / wanted);
     return bands.build(points.data(), &end, 1, first, last, rows, FT_Pos(width + 1) * 64);
 }
@@ -73,8 +73,10 @@ void prepare(benchmark::State& state)
     freetype_bands bands;
     const matrix_f m = polygon_test_matrix(0);
     for (auto _ : state) {
-        to_device_points(polygon_3_points, polygon_3_vertex_count, m, height, points.data());
-        if (!cut(bands, points, polygon_3_vertex_count - 1)) state.SkipWithError("no bands");
+        to_device_points(polygon_3_points, polygon_3_vertex_count, m, height,
+                         points.data());
+        if (!cut(bands, points, polygon_3_vertex_count - 1))
+            state.SkipWithError("no bands");
         benchmark::DoNotOptimize(bands.get(0).points);
     }
 }
@@ -85,10 +87,11 @@ void render(benchmark::State& state)
 {
     std::vector<FT_Vector> points(static_cast<size_t>(polygon_3_vertex_count));
     freetype_bands bands;
-    to_device_points(polygon_3_points, polygon_3_vertex_count, polygon_test_matrix(0), height,
-                     points.data());
+    to_device_points(polygon_3_points, polygon_3_vertex_count, polygon_test_matrix(0),
+                     height, points.data());
     FT_Library library;
-    if (!cut(bands, points, polygon_3_vertex_count - 1) || FT_Init_FreeType(&library) != 0) {
+    if (!cut(bands, points, polygon_3_vertex_count - 1) ||
+        FT_Init_FreeType(&library) != 0) {
         state.SkipWithError("no bands or no FreeType");
         return;
     }
@@ -101,17 +104,20 @@ void render(benchmark::State& state)
         for (int32_t i = 0; i < bands.band_count(); ++i) {
             const freetype_bands::band b = bands.get(i);
             if (b.point_count == 0) continue;
-            for (int32_t k = 0; k < b.contour_count; ++k) ends[size_t(k)] = short(b.contour_ends[k]);
+            for (int32_t k = 0; k < b.contour_count; ++k)
+                ends[size_t(k)] = short(b.contour_ends[k]);
             FT_Outline o;
             o.n_points = short(b.point_count);
             o.n_contours = short(b.contour_count);
             o.points = const_cast<FT_Vector*>(b.points);
             o.tags = tags.data();
             o.contours = ends.data();
-            o.flags = state.range(0) == rule_non_zero ? FT_OUTLINE_NONE : FT_OUTLINE_EVEN_ODD_FILL;
+            o.flags = state.range(0) == rule_non_zero ? FT_OUTLINE_NONE
+                                                      : FT_OUTLINE_EVEN_ODD_FILL;
             FT_Raster_Params params;
             std::memset(&params, 0, sizeof params);
-            params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT | FT_RASTER_FLAG_CLIP;
+            params.flags =
+                FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT | FT_RASTER_FLAG_CLIP;
             params.gray_spans = &no_spans;
             params.clip_box = {0, b.row_begin, width, b.row_end};
             FT_Outline_Render(library, &o, &params);

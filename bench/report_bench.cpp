@@ -37,15 +37,16 @@
 #include "polygons/polygon_data.h"
 #include "polygons/polygon_test_set.h"
 
-namespace
-{
+namespace {
 
 const int width = 640, height = 480; // [pixels]
 const int passes = 10;               // of 201 runs per test and side
 
 struct image
 {
-    image() : pixels(width * height * 4, 255), rbuf(pixels.data(), width, height, width * 4) {}
+    image()
+        : pixels(width * height * 4, 255), rbuf(pixels.data(), width, height, width * 4)
+    {}
     std::vector<agg::int8u> pixels;
     agg::rendering_buffer rbuf;
 };
@@ -61,8 +62,7 @@ public:
         : pixels(rbuf), base(pixels), solid(base), transformed(path, transform)
     {
         path.move_to(points[0].x, points[0].y);
-        for (int32_t i = 1; i < count; ++i)
-            path.line_to(points[i].x, points[i].y);
+        for (int32_t i = 1; i < count; ++i) path.line_to(points[i].x, points[i].y);
         path.close_polygon();
         solid.color(agg::rgba8(0, 0, 0, 255));
     }
@@ -127,8 +127,7 @@ void report_vs_direct(benchmark::State& state)
     suite->current = t;
     suite->reset_slot(t);
     std::vector<matrix_f> matrices(static_cast<size_t>(runs));
-    for (matrix_f& m : matrices)
-        suite->frame_matrix(m);
+    for (matrix_f& m : matrices) suite->frame_matrix(m);
     suite->observer = &recorder;
 
     direct_pipeline direct(direct_image.rbuf, data[t / 2], counts[t / 2]);

@@ -15,6 +15,7 @@
 // 2 * pen_steps vertices [pixels]; the pen turns back once it is within
 // margin + 40 of the border of width x height, so the ring stays about margin
 // inside it. The same arguments give the same ring on every run.
-std::vector<point_f> scribble_band(int pen_steps, float width, float height, float margin);
+std::vector<point_f> scribble_band(int pen_steps, float width, float height,
+                                   float margin);
 
 #endif

@@ -41,17 +41,14 @@ bool benchmark_suite::setup(test_case** tests_in, char** test_names_in,
     run_counts = new (std::nothrow) int32_t[slots];
     elapsed_us = new (std::nothrow) int32_t[slots];
     test_scales = new (std::nothrow) float[ntests];
-    if (!run_counts || !elapsed_us || !test_scales)
-        return false;
-    for (int32_t i = 0; i < ntests; ++i)
-        test_scales[i] = 1.0f;
+    if (!run_counts || !elapsed_us || !test_scales) return false;
+    for (int32_t i = 0; i < ntests; ++i) test_scales[i] = 1.0f;
     return true;
 }
 
 void benchmark_suite::set_test_scale(int32_t index, float factor)
 {
-    if (index >= 0 && index < test_count)
-        test_scales[index] = factor;
+    if (index >= 0 && index < test_count) test_scales[index] = factor;
 }
 
 void benchmark_suite::run_step(render_target& target)
@@ -63,8 +60,7 @@ void benchmark_suite::run_step(render_target& target)
     }
     if (current < 0 || run_counts[current] > iteration_limit) {
         ++current;
-        if (current >= n)
-            return; // the step that finishes the suite does nothing else
+        if (current >= n) return; // the step that finishes the suite does nothing else
         reset_slot(current);
     }
     const int32_t t = current % test_count;
@@ -86,11 +82,9 @@ void benchmark_suite::run_step(render_target& target)
     // cannot convert ticks: the run adds 0 us but still counts.
     const int64_t us = rate != 0 ? (end - start) * 1000000 / rate : 0;
     // 32-bit wrapping sum of the quotient's low 32 bits, done unsigned.
-    elapsed_us[current] =
-        int32_t(uint32_t(elapsed_us[current]) + uint32_t(uint64_t(us)));
+    elapsed_us[current] = int32_t(uint32_t(elapsed_us[current]) + uint32_t(uint64_t(us)));
     run_counts[current] += 1;
-    if (observer)
-        observer->on_run(current, end - start, rate, cpu_end - cpu_start);
+    if (observer) observer->on_run(current, end - start, rate, cpu_end - cpu_start);
 }
 
 void benchmark_suite::frame_matrix(matrix_f& m)

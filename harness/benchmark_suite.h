@@ -56,7 +56,7 @@ public:
     // and the angle at 0.
     static constexpr point_f start_offset = {5.0f, 5.0f};
     float offset_x = start_offset.x, offset_y = start_offset.y; // rewritten by reset_slot
-    float angle = 0.0f;                     // rewritten by reset_slot
+    float angle = 0.0f;                                         // rewritten by reset_slot
     float scale = 1.0f;
     float* test_scales = nullptr;
 
@@ -73,8 +73,8 @@ public:
     // Takes ownership of the four arrays, then allocates the result arrays
     // and test_scales (all 1.0). False when memory ran out; what was taken
     // and allocated is still released by the destructor.
-    bool setup(test_case** tests, char** test_names, int32_t test_count,
-               filler** fillers, char** filler_names, int32_t filler_count);
+    bool setup(test_case** tests, char** test_names, int32_t test_count, filler** fillers,
+               char** filler_names, int32_t filler_count);
 
     // Ignored unless 0 <= index < test_count.
     void set_test_scale(int32_t index, float factor);

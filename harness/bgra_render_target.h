@@ -16,7 +16,8 @@ class bgra_render_target final : public render_target
 {
 public:
     bgra_render_target(uint8_t* pixels, int width, int height, int stride)
-        : pixels(pixels), width(width), height(height), stride(stride) {}
+        : pixels(pixels), width(width), height(height), stride(stride)
+    {}
 
     void flush() override {}
 

@@ -46,7 +46,10 @@ public:
 typedef filler_kit* (*filler_factory)(const bgra_image& image);
 
 // Bit of a fill rule in filler_descriptor::rules.
-constexpr uint32_t rule_bit(fill_rule rule) { return 1u << rule; }
+constexpr uint32_t rule_bit(fill_rule rule)
+{
+    return 1u << rule;
+}
 constexpr uint32_t every_rule = rule_bit(rule_even_odd) | rule_bit(rule_non_zero);
 
 struct filler_descriptor

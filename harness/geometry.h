@@ -63,8 +63,7 @@ struct matrix_f
 // Fill rule byte. The harness passes it through unchanged; a filler decides
 // what values other than these two mean.
 typedef uint8_t fill_rule;
-enum : fill_rule
-{
+enum : fill_rule {
     rule_even_odd = 0,
     rule_non_zero = 1,
 };

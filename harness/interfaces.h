@@ -67,9 +67,8 @@ class filler
 {
 public:
     virtual ~filler() {}
-    virtual void fill(render_target& target, path_handle& path,
-                      paint_handle& paint, fill_rule rule,
-                      const matrix_f& matrix) = 0;
+    virtual void fill(render_target& target, path_handle& path, paint_handle& paint,
+                      fill_rule rule, const matrix_f& matrix) = 0;
 };
 
 #endif

@@ -13,8 +13,7 @@ test_case::~test_case()
     delete[] rules;
 }
 
-void test_case::execute(filler& f, render_target& target,
-                        const matrix_f& matrix) const
+void test_case::execute(filler& f, render_target& target, const matrix_f& matrix) const
 {
     for (int32_t i = 0; i < shape_count; ++i)
         f.fill(target, *paths[i], *paints[i], rules[i], matrix);
@@ -41,10 +40,8 @@ void delete_handles(path_handle** paths, paint_handle** paints, int32_t n)
 
 } // namespace
 
-test_case* build_test_case(shape_builder& builder,
-                           const polygon_f* const* polygons,
-                           const argb_color* colors,
-                           const fill_rule* rules,
+test_case* build_test_case(shape_builder& builder, const polygon_f* const* polygons,
+                           const argb_color* colors, const fill_rule* rules,
                            int32_t count)
 {
     // A negative count builds an empty test rather than a negative-size

@@ -35,10 +35,8 @@ struct test_case
 // when memory runs out; on null, every handle made is deleted exactly once,
 // no array is left behind and end is not called. The caller's arrays are
 // copied, not kept.
-test_case* build_test_case(shape_builder& builder,
-                           const polygon_f* const* polygons,
-                           const argb_color* colors,
-                           const fill_rule* rules,
+test_case* build_test_case(shape_builder& builder, const polygon_f* const* polygons,
+                           const argb_color* colors, const fill_rule* rules,
                            int32_t count);
 
 #endif

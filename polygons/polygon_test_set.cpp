@@ -8,9 +8,8 @@
 #include "polygons/polygon_data.h"
 
 const char* const polygon_test_names[polygon_test_count] = {
-    "QT Polygon 1 e/o fill", "QT Polygon 1 n/z fill",
-    "QT Polygon 2 e/o fill", "QT Polygon 2 n/z fill",
-    "QT Polygon 3 e/o fill", "QT Polygon 3 n/z fill",
+    "QT Polygon 1 e/o fill", "QT Polygon 1 n/z fill", "QT Polygon 2 e/o fill",
+    "QT Polygon 2 n/z fill", "QT Polygon 3 e/o fill", "QT Polygon 3 n/z fill",
 };
 
 namespace {
@@ -48,7 +47,8 @@ void release_unowned(test_case** tests, char** names)
 
 fill_rule polygon_test_rule(int32_t test)
 {
-    return test >= 0 && test < polygon_test_count ? definitions[test].rule : fill_rule(rule_even_odd);
+    return test >= 0 && test < polygon_test_count ? definitions[test].rule
+                                                  : fill_rule(rule_even_odd);
 }
 
 benchmark_suite* build_polygon_suite(shape_builder& builder, filler** fillers,

@@ -25,19 +25,19 @@
 // How a ring is chained into outlines, and which edges are bridges.
 struct ring_structure
 {
-    bool closed = false;   // last vertex == first vertex
-    bool chained = false;  // the whole ring parses as chained outlines
+    bool closed = false;  // last vertex == first vertex
+    bool chained = false; // the whole ring parses as chained outlines
     // Vertices of each outline, its closing repetition included, in ring
     // order. When the parse breaks off, the outlines found before the break.
     std::vector<int32_t> outline_vertices;
-    std::vector<uint8_t> bridge;  // per edge: 1 when it is a bridge
+    std::vector<uint8_t> bridge; // per edge: 1 when it is a bridge
     int32_t first_vertex_visits = 0;
     int32_t distinct_positions = 0;
-    int32_t repeated_vertices = 0;  // vertex k with k >= 1 equal to k - 1
+    int32_t repeated_vertices = 0; // vertex k with k >= 1 equal to k - 1
     // Vertex k with vertex k + 2 equal to it and vertex k + 1 not: each
     // out-and-back counts once per such k (A B A B A holds three).
     int32_t spikes = 0;
-    std::vector<uint8_t> spike_leg;  // per edge: 1 when it is part of a spike
+    std::vector<uint8_t> spike_leg; // per edge: 1 when it is part of a spike
 };
 
 ring_structure analyse_ring_structure(const point_f* points, int32_t n);
@@ -50,9 +50,9 @@ int32_t merged_vertex_count(const point_f* points, int32_t n, double min_distanc
 
 struct edge_length_stats
 {
-    double median_non_zero = 0.0;  // mean of the two middle ones for an even count
+    double median_non_zero = 0.0; // mean of the two middle ones for an even count
     double longest = 0.0;
-    int32_t longest_edge = -1;     // index of the first longest edge
+    int32_t longest_edge = -1; // index of the first longest edge
 };
 
 edge_length_stats measure_edge_lengths(const point_f* points, int32_t n);
@@ -92,13 +92,13 @@ struct placement_stats
 {
     int32_t iteration = 0;
     box_d box;
-    double covered_outside = 0.0;  // px² covered under non-zero outside the image
+    double covered_outside = 0.0; // px² covered under non-zero outside the image
 };
 
 // Everything measured for one ring.
 struct polygon_stats
 {
-    const point_f* points = nullptr;  // borrowed: the ring measured
+    const point_f* points = nullptr; // borrowed: the ring measured
     int32_t vertex_count = 0;
     ring_structure structure;
     float x_min = 0, x_max = 0, y_min = 0, y_max = 0;
@@ -108,10 +108,10 @@ struct polygon_stats
     winding_areas areas;
     double shoelace = 0.0;
     double width = 0.0;
-    double triple_share = 0.0;        // runs of three within 1e-5 px
-    double edges_below_0_001 = 0.0;   // share of edges shorter than 0.001 px
-    double edges_below_0_01 = 0.0;    // share of edges shorter than 0.01 px
-    placement_stats placements[2];    // at a slot's first and last run
+    double triple_share = 0.0;      // runs of three within 1e-5 px
+    double edges_below_0_001 = 0.0; // share of edges shorter than 0.001 px
+    double edges_below_0_01 = 0.0;  // share of edges shorter than 0.01 px
+    placement_stats placements[2];  // at a slot's first and last run
 };
 
 // Image the benchmark draws into, in pixels.

@@ -24,7 +24,7 @@
 struct crossing_counts
 {
     int64_t pairs = 0;
-    int64_t with_bridge = 0;     // at least one edge of the pair is a bridge
+    int64_t with_bridge = 0; // at least one edge of the pair is a bridge
     // Pairs whose edge indices lie at most 5 (1000) apart, counted around the
     // ring of n - 1 edges.
     int64_t within_5 = 0;

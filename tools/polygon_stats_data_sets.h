@@ -8,10 +8,10 @@
 
 struct data_set
 {
-    int32_t number;         // 1 to 3, as in the figure table
+    int32_t number; // 1 to 3, as in the figure table
     const char* name;
     const point_f* points;
-    int32_t vertex_count;   // the array's size, as its generated file defines it
+    int32_t vertex_count; // the array's size, as its generated file defines it
 };
 
 constexpr int32_t data_set_count = 3;

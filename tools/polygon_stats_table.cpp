@@ -7,16 +7,24 @@
 
 #include "polygons/polygon_data.h"
 
-namespace
-{
+namespace {
 
 typedef figure_id f;
 typedef tolerance_kind t;
 
-constexpr figure_value one(double a) { return {{a, 0.0}, 1}; }
-constexpr figure_value two(double a, double b) { return {{a, b}, 2}; }
+constexpr figure_value one(double a)
+{
+    return {{a, 0.0}, 1};
+}
+constexpr figure_value two(double a, double b)
+{
+    return {{a, b}, 2};
+}
 // Coordinates are compared as the floats the data holds.
-constexpr figure_value pt(float a, float b) { return {{a, b}, 2}; }
+constexpr figure_value pt(float a, float b)
+{
+    return {{a, b}, 2};
+}
 
 // Half an order of magnitude either way: "the right order of magnitude".
 constexpr double magnitude = 3.1622776601683795;
@@ -142,14 +150,12 @@ const figure_row figure_rows[] = {
 
 const int32_t figure_row_count = int32_t(sizeof(figure_rows) / sizeof(figure_rows[0]));
 
-namespace
-{
+namespace {
 
 const placement_stats* placement_at(const polygon_stats& s, double iteration)
 {
     for (const placement_stats& p : s.placements)
-        if (p.iteration == iteration)
-            return &p;
+        if (p.iteration == iteration) return &p;
     return nullptr;
 }
 
@@ -160,14 +166,24 @@ bool is_coordinate(figure_id id)
 
 bool is_count(figure_id id)
 {
-    switch (id)
-    {
-    case f::vertex_count: case f::closed_ring: case f::outline_count:
-    case f::outline_vertices: case f::outline_vertices_min: case f::outline_vertices_max:
-    case f::first_vertex_visits: case f::distinct_positions: case f::repeated_vertices:
-    case f::spikes: case f::merged_vertices: case f::longest_edge_is_bridge:
-    case f::crossings: case f::crossings_with_bridge: case f::crossings_within:
-    case f::crossings_beyond: case f::shoelace_sign:
+    switch (id) {
+    case f::vertex_count:
+    case f::closed_ring:
+    case f::outline_count:
+    case f::outline_vertices:
+    case f::outline_vertices_min:
+    case f::outline_vertices_max:
+    case f::first_vertex_visits:
+    case f::distinct_positions:
+    case f::repeated_vertices:
+    case f::spikes:
+    case f::merged_vertices:
+    case f::longest_edge_is_bridge:
+    case f::crossings:
+    case f::crossings_with_bridge:
+    case f::crossings_within:
+    case f::crossings_beyond:
+    case f::shoelace_sign:
         return true;
     default:
         return false;
@@ -190,16 +206,11 @@ std::string printf_string(const char* format, double v)
 
 std::string format_number(figure_id id, double v)
 {
-    if (std::isnan(v))
-        return "n/a";
-    if (is_coordinate(id))
-        return shortest_float(v);
-    if (is_count(id))
-        return printf_string("%.0f", v);
-    if (id == f::box_x || id == f::box_y)
-        return printf_string("%.2f", v);
-    if (std::fabs(v) >= 100.0)
-        return printf_string("%.1f", v);
+    if (std::isnan(v)) return "n/a";
+    if (is_coordinate(id)) return shortest_float(v);
+    if (is_count(id)) return printf_string("%.0f", v);
+    if (id == f::box_x || id == f::box_y) return printf_string("%.2f", v);
+    if (std::fabs(v) >= 100.0) return printf_string("%.1f", v);
     return printf_string("%.4g", v);
 }
 
@@ -211,17 +222,14 @@ figure_value measure_figure(const figure_row& row, const polygon_stats& s)
     const int32_t n = s.vertex_count;
     const double nan = NAN;
     const int32_t param = int32_t(row.param);
-    switch (row.id)
-    {
+    switch (row.id) {
     case f::vertex_count:
         return one(n);
     case f::closed_ring:
         return one(r.closed ? 1 : 0);
-    case f::vertex:
-    {
+    case f::vertex: {
         const int32_t k = param < 0 ? n + param : param;
-        if (k < 0 || k >= n || !s.points)
-            return two(nan, nan);
+        if (k < 0 || k >= n || !s.points) return two(nan, nan);
         return pt(s.points[k].x, s.points[k].y);
     }
     case f::x_range:
@@ -232,15 +240,13 @@ figure_value measure_figure(const figure_row& row, const polygon_stats& s)
         return one(r.chained ? double(r.outline_vertices.size()) : nan);
     case f::outline_vertices:
         return one(r.chained && param < int32_t(r.outline_vertices.size())
-                       ? double(r.outline_vertices[param]) : nan);
+                       ? double(r.outline_vertices[param])
+                       : nan);
     case f::outline_vertices_min:
-    case f::outline_vertices_max:
-    {
-        if (!r.chained || r.outline_vertices.empty())
-            return one(nan);
+    case f::outline_vertices_max: {
+        if (!r.chained || r.outline_vertices.empty()) return one(nan);
         int32_t lo = r.outline_vertices[0], hi = lo;
-        for (int32_t v : r.outline_vertices)
-        {
+        for (int32_t v : r.outline_vertices) {
             lo = std::min(lo, v);
             hi = std::max(hi, v);
         }
@@ -267,16 +273,15 @@ figure_value measure_figure(const figure_row& row, const polygon_stats& s)
     case f::crossings_with_bridge:
         return one(double(s.crossings.with_bridge));
     case f::crossings_within:
-    case f::crossings_beyond:
-    {
+    case f::crossings_beyond: {
         int64_t within = -1;
         if (param == 5)
             within = s.crossings.within_5;
         else if (param == 1000)
             within = s.crossings.within_1000;
-        if (within < 0)
-            return one(nan);
-        return one(double(row.id == f::crossings_within ? within : s.crossings.pairs - within));
+        if (within < 0) return one(nan);
+        return one(
+            double(row.id == f::crossings_within ? within : s.crossings.pairs - within));
     }
     case f::depth_area:
         return one(s.areas.at_depth(param));
@@ -293,22 +298,16 @@ figure_value measure_figure(const figure_row& row, const polygon_stats& s)
     case f::triple_share:
         return one(s.triple_share);
     case f::short_edge_share:
-        if (row.param == 0.001)
-            return one(s.edges_below_0_001);
-        if (row.param == 0.01)
-            return one(s.edges_below_0_01);
+        if (row.param == 0.001) return one(s.edges_below_0_001);
+        if (row.param == 0.01) return one(s.edges_below_0_01);
         return one(nan);
     case f::box_x:
     case f::box_y:
-    case f::covered_outside:
-    {
+    case f::covered_outside: {
         const placement_stats* p = placement_at(s, row.param);
-        if (!p)
-            return row.id == f::covered_outside ? one(nan) : two(nan, nan);
-        if (row.id == f::box_x)
-            return two(p->box.x0, p->box.x1);
-        if (row.id == f::box_y)
-            return two(p->box.y0, p->box.y1);
+        if (!p) return row.id == f::covered_outside ? one(nan) : two(nan, nan);
+        if (row.id == f::box_x) return two(p->box.x0, p->box.x1);
+        if (row.id == f::box_y) return two(p->box.y0, p->box.y1);
         return one(p->covered_outside);
     }
     }
@@ -317,24 +316,29 @@ figure_value measure_figure(const figure_row& row, const polygon_stats& s)
 
 bool figure_passes(const figure_row& row, const figure_value& m)
 {
-    if (m.size != row.target.size)
-        return false;
-    for (int32_t i = 0; i < m.size; ++i)
-    {
+    if (m.size != row.target.size) return false;
+    for (int32_t i = 0; i < m.size; ++i) {
         const double v = m.v[i], target = row.target.v[i], a = row.allowance;
-        if (std::isnan(v))
-            return false;
+        if (std::isnan(v)) return false;
         bool ok = false;
-        switch (row.tolerance)
-        {
-        case t::exact: ok = v == target; break;
-        case t::relative: ok = std::fabs(v - target) <= a * std::fabs(target); break;
-        case t::factor: ok = v > 0 && v >= target / a && v <= target * a; break;
-        case t::absolute: ok = std::fabs(v - target) <= a; break;
-        case t::below: ok = v < a; break;
+        switch (row.tolerance) {
+        case t::exact:
+            ok = v == target;
+            break;
+        case t::relative:
+            ok = std::fabs(v - target) <= a * std::fabs(target);
+            break;
+        case t::factor:
+            ok = v > 0 && v >= target / a && v <= target * a;
+            break;
+        case t::absolute:
+            ok = std::fabs(v - target) <= a;
+            break;
+        case t::below:
+            ok = v < a;
+            break;
         }
-        if (!ok)
-            return false;
+        if (!ok) return false;
     }
     return true;
 }
@@ -343,65 +347,99 @@ std::string figure_name(const figure_row& row)
 {
     const int32_t p = int32_t(row.param);
     const std::string n = std::to_string(p);
-    switch (row.id)
-    {
-    case f::vertex_count: return "vertices";
-    case f::closed_ring: return "closed ring (1 = yes)";
+    switch (row.id) {
+    case f::vertex_count:
+        return "vertices";
+    case f::closed_ring:
+        return "closed ring (1 = yes)";
     case f::vertex:
         if (p == -1) return "last vertex";
         if (p == -2) return "second-last vertex";
         return "vertex " + std::to_string(p + 1);
-    case f::x_range: return "x range";
-    case f::y_range: return "y range";
-    case f::outline_count: return "outlines chained through vertex 1";
-    case f::outline_vertices: return "vertices in outline " + std::to_string(p + 1);
-    case f::outline_vertices_min: return "vertices in smallest outline";
-    case f::outline_vertices_max: return "vertices in largest outline";
-    case f::first_vertex_visits: return "visits to vertex 1's position";
-    case f::distinct_positions: return "distinct positions";
-    case f::repeated_vertices: return "consecutive repeated vertices";
-    case f::spikes: return "spikes";
-    case f::merged_vertices: return "vertices after merging < 0.1 px";
-    case f::median_edge: return "median non-zero edge (px)";
-    case f::longest_edge: return "longest edge (px)";
-    case f::longest_edge_is_bridge: return "longest edge is a bridge (1 = yes)";
-    case f::crossings: return "crossing edge pairs";
-    case f::crossings_with_bridge: return "crossings involving a bridge";
-    case f::crossings_within: return "crossings <= " + n + " edges apart";
-    case f::crossings_beyond: return "crossings > " + n + " edges apart";
-    case f::depth_area: return "area at depth " + n + " (px^2)";
-    case f::opposite_area: return "area of opposite sign (px^2)";
-    case f::non_zero_area: return "area under non-zero (px^2)";
-    case f::even_odd_area: return "area under even-odd (px^2)";
-    case f::shoelace_sign: return "shoelace sum sign";
-    case f::stroke_width: return "stroke width (px)";
-    case f::triple_share: return "share of vertices in triples < 1e-5 px";
-    case f::short_edge_share: return "share of edges < " + format_number(f::median_edge, row.param) + " px";
-    case f::box_x: return "box x at iteration " + n;
-    case f::box_y: return "box y at iteration " + n;
-    case f::covered_outside: return "area outside image at iteration " + n + " (px^2)";
+    case f::x_range:
+        return "x range";
+    case f::y_range:
+        return "y range";
+    case f::outline_count:
+        return "outlines chained through vertex 1";
+    case f::outline_vertices:
+        return "vertices in outline " + std::to_string(p + 1);
+    case f::outline_vertices_min:
+        return "vertices in smallest outline";
+    case f::outline_vertices_max:
+        return "vertices in largest outline";
+    case f::first_vertex_visits:
+        return "visits to vertex 1's position";
+    case f::distinct_positions:
+        return "distinct positions";
+    case f::repeated_vertices:
+        return "consecutive repeated vertices";
+    case f::spikes:
+        return "spikes";
+    case f::merged_vertices:
+        return "vertices after merging < 0.1 px";
+    case f::median_edge:
+        return "median non-zero edge (px)";
+    case f::longest_edge:
+        return "longest edge (px)";
+    case f::longest_edge_is_bridge:
+        return "longest edge is a bridge (1 = yes)";
+    case f::crossings:
+        return "crossing edge pairs";
+    case f::crossings_with_bridge:
+        return "crossings involving a bridge";
+    case f::crossings_within:
+        return "crossings <= " + n + " edges apart";
+    case f::crossings_beyond:
+        return "crossings > " + n + " edges apart";
+    case f::depth_area:
+        return "area at depth " + n + " (px^2)";
+    case f::opposite_area:
+        return "area of opposite sign (px^2)";
+    case f::non_zero_area:
+        return "area under non-zero (px^2)";
+    case f::even_odd_area:
+        return "area under even-odd (px^2)";
+    case f::shoelace_sign:
+        return "shoelace sum sign";
+    case f::stroke_width:
+        return "stroke width (px)";
+    case f::triple_share:
+        return "share of vertices in triples < 1e-5 px";
+    case f::short_edge_share:
+        return "share of edges < " + format_number(f::median_edge, row.param) + " px";
+    case f::box_x:
+        return "box x at iteration " + n;
+    case f::box_y:
+        return "box y at iteration " + n;
+    case f::covered_outside:
+        return "area outside image at iteration " + n + " (px^2)";
     }
     return "?";
 }
 
 std::string format_figure_value(const figure_row& row, const figure_value& value)
 {
-    if (value.size == 1)
-        return format_number(row.id, value.v[0]);
+    if (value.size == 1) return format_number(row.id, value.v[0]);
     const char* sep = (row.id == f::vertex) ? ", " : " to ";
-    std::string s = format_number(row.id, value.v[0]) + sep + format_number(row.id, value.v[1]);
+    std::string s =
+        format_number(row.id, value.v[0]) + sep + format_number(row.id, value.v[1]);
     return row.id == f::vertex ? "(" + s + ")" : s;
 }
 
 std::string format_tolerance(const figure_row& row)
 {
-    switch (row.tolerance)
-    {
-    case t::exact: return "exact";
-    case t::relative: return "+-" + printf_string("%g", row.allowance * 100.0) + "%";
-    case t::factor: return "x/ " + printf_string("%.3g", row.allowance);
-    case t::absolute: return "+-" + printf_string("%g", row.allowance);
-    case t::below: return "< " + printf_string("%g", row.allowance);
+    switch (row.tolerance) {
+    case t::exact:
+        return "exact";
+    case t::relative:
+        return "+-" + printf_string("%g", row.allowance * 100.0) + "%";
+    case t::factor:
+        return "x/ " + printf_string("%.3g", row.allowance);
+    case t::absolute:
+        return "+-" + printf_string("%g", row.allowance);
+    case t::below:
+        return "< " + printf_string("%g", row.allowance);
     }
     return "?";
 }

@@ -13,49 +13,47 @@
 
 #include "tools/polygon_stats.h"
 
-enum class figure_id
-{
-    vertex_count,           // vertices measured
-    closed_ring,            // 1 when the last vertex repeats the first
-    vertex,                 // param: index, negative counts from the end
-    x_range,                // (minimum, maximum)
+enum class figure_id {
+    vertex_count, // vertices measured
+    closed_ring,  // 1 when the last vertex repeats the first
+    vertex,       // param: index, negative counts from the end
+    x_range,      // (minimum, maximum)
     y_range,
     outline_count,
-    outline_vertices,       // param: outline index from 0
+    outline_vertices, // param: outline index from 0
     outline_vertices_min,
     outline_vertices_max,
     first_vertex_visits,
     distinct_positions,
     repeated_vertices,
     spikes,
-    merged_vertices,        // after merging neighbours closer than 0.1 px
-    median_edge,            // px, edges of non-zero length
-    longest_edge,           // px
+    merged_vertices, // after merging neighbours closer than 0.1 px
+    median_edge,     // px, edges of non-zero length
+    longest_edge,    // px
     longest_edge_is_bridge,
     crossings,
     crossings_with_bridge,
-    crossings_within,       // param: largest index distance
-    crossings_beyond,       // param: index distance exceeded
-    depth_area,             // px², param: depth
-    opposite_area,          // px²
-    non_zero_area,          // px²
-    even_odd_area,          // px²
+    crossings_within, // param: largest index distance
+    crossings_beyond, // param: index distance exceeded
+    depth_area,       // px², param: depth
+    opposite_area,    // px²
+    non_zero_area,    // px²
+    even_odd_area,    // px²
     shoelace_sign,
-    stroke_width,           // px
-    triple_share,           // vertices in runs of three within 1e-5 px
-    short_edge_share,       // param: length limit in px
-    box_x,                  // (left, right) in px, param: iteration
-    box_y,                  // (top, bottom) in px, param: iteration
-    covered_outside,        // px² outside the image, param: iteration
+    stroke_width,     // px
+    triple_share,     // vertices in runs of three within 1e-5 px
+    short_edge_share, // param: length limit in px
+    box_x,            // (left, right) in px, param: iteration
+    box_y,            // (top, bottom) in px, param: iteration
+    covered_outside,  // px² outside the image, param: iteration
 };
 
-enum class tolerance_kind
-{
-    exact,     // measured == target
-    relative,  // |measured − target| <= allowance × target
-    factor,    // target / allowance <= measured <= target × allowance
-    absolute,  // |measured − target| <= allowance, per component
-    below,     // measured < allowance (target shown for reference)
+enum class tolerance_kind {
+    exact,    // measured == target
+    relative, // |measured − target| <= allowance × target
+    factor,   // target / allowance <= measured <= target × allowance
+    absolute, // |measured − target| <= allowance, per component
+    below,    // measured < allowance (target shown for reference)
 };
 
 // One or two numbers: (x, y) of a vertex, (from, to) of a range or box.

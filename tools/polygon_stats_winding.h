@@ -29,7 +29,7 @@ struct winding_areas
     // by_depth[d] is the area whose winding number has magnitude d;
     // by_depth[0] is unused and the vector ends at the deepest depth seen.
     std::vector<double> by_depth;
-    double opposite = 0.0;  // area with a negative winding number
+    double opposite = 0.0; // area with a negative winding number
     double non_zero = 0.0;
     double even_odd = 0.0;
 

@@ -10,14 +10,16 @@
 #include "harness/test_case.h"
 #include "polygons/polygon_test_set.h"
 
-namespace
-{
+namespace {
 
 const int bytes_per_pixel = 4;
 
 } // namespace
 
-exact_frames::~exact_frames() { delete[] frames; }
+exact_frames::~exact_frames()
+{
+    delete[] frames;
+}
 
 bool exact_frames::compute(int32_t last_run, int width, int height)
 {
@@ -38,8 +40,8 @@ bool exact_frames::compute(int32_t last_run, int width, int height)
     if (ok) {
         kit = exact_filler_descriptor.create(
             {scratch, width, height, width * bytes_per_pixel});
-        fillers = new (std::nothrow) filler*[1]{};
-        names = new (std::nothrow) char*[1]{};
+        fillers = new (std::nothrow) filler* [1] {};
+        names = new (std::nothrow) char* [1] {};
         ok = kit && fillers && names;
     }
     if (ok) {
@@ -125,8 +127,10 @@ void merge_worse(accuracy_figures& into, const accuracy_figures& frame)
         into.area_error_pct = frame.area_error_pct;
     if (frame.mean_abs_error > into.mean_abs_error)
         into.mean_abs_error = frame.mean_abs_error;
-    if (frame.max_abs_error > into.max_abs_error) into.max_abs_error = frame.max_abs_error;
-    if (frame.pixels_off_16 > into.pixels_off_16) into.pixels_off_16 = frame.pixels_off_16;
+    if (frame.max_abs_error > into.max_abs_error)
+        into.max_abs_error = frame.max_abs_error;
+    if (frame.pixels_off_16 > into.pixels_off_16)
+        into.pixels_off_16 = frame.pixels_off_16;
 }
 
 void draw_exact_image(const double* exact, agg::rendering_buffer& out)

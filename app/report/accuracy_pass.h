@@ -54,8 +54,7 @@ private:
 
 // The errors of one image (black paint over white) against exact coverage
 // of the same size.
-accuracy_figures measure_frame(const agg::rendering_buffer& image,
-                               const double* exact);
+accuracy_figures measure_frame(const agg::rendering_buffer& image, const double* exact);
 
 // Takes, figure by figure, the worse of into and frame (the larger
 // magnitude for the signed area error).

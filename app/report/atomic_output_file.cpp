@@ -73,8 +73,7 @@ bool atomic_output_file::commit()
     int e = errno;
     const bool closed = std::fclose(file) == 0;
     file = nullptr;
-    if (written && !closed)
-        e = errno;
+    if (written && !closed) e = errno;
     if (written && closed) {
         if (std::rename(temp_path, target_path) == 0) {
             delete[] temp_path;
@@ -106,11 +105,9 @@ void atomic_output_file::abandon()
 
 bool ensure_writable_directory(const char* dir)
 {
-    if (mkdir(dir, 0777) != 0 && errno != EEXIST)
-        return false;
+    if (mkdir(dir, 0777) != 0 && errno != EEXIST) return false;
     struct stat st;
-    if (stat(dir, &st) != 0)
-        return false;
+    if (stat(dir, &st) != 0) return false;
     if (!S_ISDIR(st.st_mode)) {
         errno = ENOTDIR;
         return false;

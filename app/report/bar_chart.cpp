@@ -27,8 +27,8 @@ const double plot_left = 74, plot_right_margin = 16;
 const double plot_top = 78, plot_bottom_margin = 58;
 
 const agg::rgba8 filler_colors[] = {
-    agg::rgba8(38, 98, 170), agg::rgba8(230, 126, 34), agg::rgba8(46, 160, 75),
-    agg::rgba8(142, 68, 173), agg::rgba8(192, 57, 43), agg::rgba8(120, 120, 120),
+    agg::rgba8(38, 98, 170),  agg::rgba8(230, 126, 34), agg::rgba8(46, 160, 75),
+    agg::rgba8(142, 68, 173), agg::rgba8(192, 57, 43),  agg::rgba8(120, 120, 120),
 };
 const agg::rgba8 ink(40, 40, 40), grid(222, 222, 222), faint_grid(240, 240, 240);
 
@@ -113,13 +113,23 @@ private:
 // "0.05", "2", "100": a tick value without trailing zeros.
 void format_tick(char* out, std::size_t size, double v)
 {
-    std::snprintf(out, size, v >= 1 ? "%.0f" : v >= 0.1 ? "%.1f" : v >= 0.01 ? "%.2f" : "%.3g", v);
+    std::snprintf(out, size,
+                  v >= 1      ? "%.0f"
+                  : v >= 0.1  ? "%.1f"
+                  : v >= 0.01 ? "%.2f"
+                              : "%.3g",
+                  v);
 }
 
 // A bar's label: three significant digits.
 void format_value(char* out, std::size_t size, double v)
 {
-    std::snprintf(out, size, v >= 100 ? "%.0f" : v >= 10 ? "%.1f" : v >= 1 ? "%.2f" : "%.3f", v);
+    std::snprintf(out, size,
+                  v >= 100  ? "%.0f"
+                  : v >= 10 ? "%.1f"
+                  : v >= 1  ? "%.2f"
+                            : "%.3f",
+                  v);
 }
 
 // Splits "QT Polygon 1 e/o fill" after its third word: "QT Polygon 1" over
@@ -150,8 +160,7 @@ agg::rgba8 bar_chart_color(int32_t filler)
     return filler_colors[(filler % 6 + 6) % 6];
 }
 
-namespace
-{
+namespace {
 
 void paint_chart(chart_painter& paint, agg::rendering_buffer& image,
                  const bar_chart_data& data)
@@ -182,8 +191,7 @@ void paint_chart(chart_painter& paint, agg::rendering_buffer& image,
     };
 
     // Title and legend.
-    paint.label(data.title,
-                plot_left, 24, 12, 0, ink, 1.4);
+    paint.label(data.title, plot_left, 24, 12, 0, ink, 1.4);
     double legend_x = plot_left;
     for (int32_t f = 0; f < data.filler_count; ++f) {
         const agg::rgba8 c = bar_chart_color(f);
@@ -210,7 +218,8 @@ void paint_chart(chart_painter& paint, agg::rendering_buffer& image,
     paint.line(plot_left, plot_bottom + 0.5, plot_right, plot_bottom + 0.5, ink);
 
     // Bars with their values, and the test names under each group.
-    const double group = (plot_right - plot_left) / (data.test_count > 0 ? data.test_count : 1);
+    const double group =
+        (plot_right - plot_left) / (data.test_count > 0 ? data.test_count : 1);
     const double bar = group * 0.8 / (data.filler_count > 0 ? data.filler_count : 1);
     char first[96], second[96], value[32];
     for (int32_t t = 0; t < data.test_count; ++t) {

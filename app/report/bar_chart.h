@@ -19,12 +19,12 @@ constexpr int bar_chart_height = 540;
 
 struct bar_chart_data
 {
-    const char* const* test_names;   // test_count names
+    const char* const* test_names; // test_count names
     int32_t test_count;
     const char* const* filler_names; // filler_count names, in legend order
     int32_t filler_count;
-    const double* medians_ms;        // [filler * test_count + test]
-    const char* unit = "ms";         // axis label of the values
+    const double* medians_ms; // [filler * test_count + test]
+    const char* unit = "ms";  // axis label of the values
     const char* title = "Median time of one run per test (ms, logarithmic scale)";
 };
 

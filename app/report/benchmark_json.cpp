@@ -7,16 +7,29 @@ namespace {
 // The characters of text, escaped, without the surrounding quotes.
 void write_escaped(FILE* out, const char* text)
 {
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
-         *p; ++p) {
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
         switch (*p) {
-        case '"': std::fputs("\\\"", out); break;
-        case '\\': std::fputs("\\\\", out); break;
-        case '\b': std::fputs("\\b", out); break;
-        case '\f': std::fputs("\\f", out); break;
-        case '\n': std::fputs("\\n", out); break;
-        case '\r': std::fputs("\\r", out); break;
-        case '\t': std::fputs("\\t", out); break;
+        case '"':
+            std::fputs("\\\"", out);
+            break;
+        case '\\':
+            std::fputs("\\\\", out);
+            break;
+        case '\b':
+            std::fputs("\\b", out);
+            break;
+        case '\f':
+            std::fputs("\\f", out);
+            break;
+        case '\n':
+            std::fputs("\\n", out);
+            break;
+        case '\r':
+            std::fputs("\\r", out);
+            break;
+        case '\t':
+            std::fputs("\\t", out);
+            break;
         default:
             if (*p < 0x20)
                 std::fprintf(out, "\\u%04x", unsigned(*p));
@@ -58,8 +71,8 @@ void write_context(FILE* out, const host_context& c)
     }
     std::fputs(c.cache_count ? "\n    ],\n" : "],\n", out);
     if (c.load_avg_known)
-        std::fprintf(out, "    \"load_avg\": [%g,%g,%g],\n", c.load_avg[0],
-                     c.load_avg[1], c.load_avg[2]);
+        std::fprintf(out, "    \"load_avg\": [%g,%g,%g],\n", c.load_avg[0], c.load_avg[1],
+                     c.load_avg[2]);
     else
         std::fputs("    \"load_avg\": [],\n", out);
     std::fputs("    \"library_build_type\": ", out);
@@ -86,8 +99,8 @@ void write_head(FILE* out, const char* name, const char* suffix, int32_t family)
 void write_times(FILE* out, int64_t iterations, double real_ms, double cpu_ms,
                  const accuracy_figures* accuracy = nullptr)
 {
-    std::fprintf(out, "      \"iterations\": %" PRId64 ",\n      \"real_time\": ",
-                 iterations);
+    std::fprintf(out,
+                 "      \"iterations\": %" PRId64 ",\n      \"real_time\": ", iterations);
     write_double(out, real_ms);
     std::fputs(",\n      \"cpu_time\": ", out);
     write_double(out, cpu_ms);
@@ -99,14 +112,14 @@ void write_times(FILE* out, int64_t iterations, double real_ms, double cpu_ms,
         write_double(out, accuracy->mean_abs_error);
         std::fputs(",\n      \"max_abs_error\": ", out);
         write_double(out, accuracy->max_abs_error);
-        std::fprintf(out, ",\n      \"pixels_off_16\": %" PRId64, accuracy->pixels_off_16);
+        std::fprintf(out, ",\n      \"pixels_off_16\": %" PRId64,
+                     accuracy->pixels_off_16);
     }
     std::fputs("\n    }", out);
 }
 
 void write_aggregate(FILE* out, const benchmark_result& r, int32_t family,
-                     const char* aggregate, const char* unit, double real,
-                     double cpu)
+                     const char* aggregate, const char* unit, double real, double cpu)
 {
     char suffix[16];
     std::snprintf(suffix, sizeof suffix, "_%s", aggregate);

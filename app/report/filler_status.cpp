@@ -17,8 +17,7 @@
 #include "harness/test_case.h"
 #include "polygons/polygon_test_set.h"
 
-namespace
-{
+namespace {
 
 const int image_width = 640, image_height = 480, bytes_per_pixel = 4;
 
@@ -44,9 +43,11 @@ const int image_width = 640, image_height = 480, bytes_per_pixel = 4;
     benchmark_suite* suite = nullptr;
     wire_multi_benchmark(image, &d, 1, lineup, suite);
     if (!suite) _exit(3);
-    suite->tests[t]->execute(*suite->fillers[0], lineup->target(), polygon_test_matrix(0));
+    suite->tests[t]->execute(*suite->fillers[0], lineup->target(),
+                             polygon_test_matrix(0));
     double area_error = NAN;
-    if (exact) area_error = measure_frame(image, exact->coverage(t, false)).area_error_pct;
+    if (exact)
+        area_error = measure_frame(image, exact->coverage(t, false)).area_error_pct;
     if (write(fd, &area_error, sizeof area_error) != ssize_t(sizeof area_error)) _exit(4);
     _exit(0); // no destructors: the parent owns nothing the child made
 }
@@ -94,18 +95,18 @@ void probe(const filler_descriptor* d, int32_t t, const exact_frames* exact,
     close(fds[0]);
     if (!answered && now_seconds() >= deadline) kill(child, SIGKILL);
     int wait_status = 0;
-    while (waitpid(child, &wait_status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(child, &wait_status, 0) < 0 && errno == EINTR) {}
     status.state = key_state::failed;
     if (WIFSIGNALED(wait_status) && !answered) {
         if (WTERMSIG(wait_status) == SIGKILL)
             std::snprintf(status.reason, sizeof status.reason,
                           "failed: no fill within %d s", timeout_seconds);
         else
-            std::snprintf(status.reason, sizeof status.reason,
-                          "failed: crashed (%s)", strsignal(WTERMSIG(wait_status)));
+            std::snprintf(status.reason, sizeof status.reason, "failed: crashed (%s)",
+                          strsignal(WTERMSIG(wait_status)));
     } else if (!answered || !WIFEXITED(wait_status) || WEXITSTATUS(wait_status) != 0) {
-        std::snprintf(status.reason, sizeof status.reason, "failed: probe fill did not finish");
+        std::snprintf(status.reason, sizeof status.reason,
+                      "failed: probe fill did not finish");
     } else if (std::fabs(area_error) > probe_area_tolerance_pct) {
         std::snprintf(status.reason, sizeof status.reason,
                       "failed: drew %+.1f%% of the exact area", area_error);
@@ -127,7 +128,8 @@ void decide_filler_status(const report_options& options, const exact_frames* exa
             if (!(d->rules & rule_bit(polygon_test_rule(t)))) {
                 s.state = key_state::not_applicable;
                 std::snprintf(s.reason, sizeof s.reason, "n/a: draws only %s",
-                              d->rules & rule_bit(rule_non_zero) ? "non-zero" : "even-odd");
+                              d->rules & rule_bit(rule_non_zero) ? "non-zero"
+                                                                 : "even-odd");
                 continue;
             }
             if (d->probe_first) probe(d, t, exact, s, timeout_seconds);

@@ -13,12 +13,10 @@ namespace {
 bool read_line(const char* path, char* line, int size)
 {
     FILE* f = std::fopen(path, "r");
-    if (!f)
-        return false;
+    if (!f) return false;
     const bool ok = std::fgets(line, size, f) != nullptr;
     std::fclose(f);
-    if (ok)
-        line[std::strcspn(line, "\n")] = '\0';
+    if (ok) line[std::strcspn(line, "\n")] = '\0';
     return ok;
 }
 
@@ -27,8 +25,10 @@ int64_t parse_size(const char* text)
 {
     char* end = nullptr;
     int64_t n = std::strtoll(text, &end, 10);
-    if (*end == 'K') n *= 1024;
-    else if (*end == 'M') n *= 1024 * 1024;
+    if (*end == 'K')
+        n *= 1024;
+    else if (*end == 'M')
+        n *= 1024 * 1024;
     return n;
 }
 
@@ -38,10 +38,14 @@ int32_t count_mask_bits(const char* mask)
     int32_t n = 0;
     for (const char* p = mask; *p; ++p) {
         int v;
-        if (*p >= '0' && *p <= '9') v = *p - '0';
-        else if (*p >= 'a' && *p <= 'f') v = *p - 'a' + 10;
-        else if (*p >= 'A' && *p <= 'F') v = *p - 'A' + 10;
-        else continue;
+        if (*p >= '0' && *p <= '9')
+            v = *p - '0';
+        else if (*p >= 'a' && *p <= 'f')
+            v = *p - 'a' + 10;
+        else if (*p >= 'A' && *p <= 'F')
+            v = *p - 'A' + 10;
+        else
+            continue;
         n += __builtin_popcount(unsigned(v));
     }
     return n;
@@ -53,8 +57,7 @@ void read_caches(host_context& c)
         char dir[96], path[128], line[256];
         std::snprintf(dir, sizeof dir, "/sys/devices/system/cpu/cpu0/cache/index%d", i);
         std::snprintf(path, sizeof path, "%s/type", dir);
-        if (!read_line(path, line, sizeof line))
-            return;
+        if (!read_line(path, line, sizeof line)) return;
         cache_info& info = c.caches[c.cache_count];
         std::snprintf(info.type, sizeof info.type, "%.15s", line);
         std::snprintf(path, sizeof path, "%s/level", dir);
@@ -70,8 +73,7 @@ void read_caches(host_context& c)
 int64_t read_mhz()
 {
     FILE* f = std::fopen("/proc/cpuinfo", "r");
-    if (!f)
-        return 0;
+    if (!f) return 0;
     char line[256];
     double mhz = 0.0;
     while (std::fgets(line, sizeof line, f)) {
@@ -103,15 +105,14 @@ void read_date(char* out, int size)
 void read_host_context(host_context& c, const char* executable)
 {
     read_date(c.date, sizeof c.date);
-    if (gethostname(c.host_name, sizeof c.host_name - 1) != 0)
-        c.host_name[0] = '\0';
+    if (gethostname(c.host_name, sizeof c.host_name - 1) != 0) c.host_name[0] = '\0';
     c.executable = executable ? executable : "";
     c.num_cpus = int32_t(sysconf(_SC_NPROCESSORS_ONLN));
     c.mhz_per_cpu = read_mhz();
     char governor[64];
     c.cpu_scaling_enabled =
-        read_line("/sys/devices/system/cpu/cpu0/cpufreq/scaling_governor",
-                  governor, sizeof governor) &&
+        read_line("/sys/devices/system/cpu/cpu0/cpufreq/scaling_governor", governor,
+                  sizeof governor) &&
         std::strcmp(governor, "performance") != 0;
     read_caches(c);
     c.load_avg_known = getloadavg(c.load_avg, 3) == 3;

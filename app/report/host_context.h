@@ -8,15 +8,15 @@
 
 struct cache_info
 {
-    char type[16] = {};  // "Data", "Instruction", "Unified"
+    char type[16] = {}; // "Data", "Instruction", "Unified"
     int32_t level = 0;
-    int64_t size = 0;    // [bytes]
+    int64_t size = 0;        // [bytes]
     int32_t num_sharing = 0; // logical CPUs sharing this cache
 };
 
 struct host_context
 {
-    char date[40] = {};       // local time, ISO 8601 with UTC offset
+    char date[40] = {}; // local time, ISO 8601 with UTC offset
     char host_name[256] = {};
     const char* executable = ""; // as invoked (argv[0]); not owned
     int32_t num_cpus = 0;

@@ -5,8 +5,7 @@
 
 order_interval median_order_interval(int32_t count, double confidence)
 {
-    if (count <= 0)
-        return {0, -1, 0.0};
+    if (count <= 0) return {0, -1, 0.0};
     const double n = count;
     const double tail = (1.0 - confidence) / 2.0;
     // The binomial terms in logs: 2^-n underflows a double past n = 1074.
@@ -18,20 +17,17 @@ order_interval median_order_interval(int32_t count, double confidence)
     while (2 * (k + 1) <= count + 1) {
         log_pmf += std::log((n - k + 1) / k); // P(B = k) from P(B = k - 1)
         const double next_below = below + std::exp(log_pmf);
-        if (next_below > tail)
-            break;
+        if (next_below > tail) break;
         below = next_below;
         ++k;
     }
     return {k - 1, count - k, std::max(0.0, 1.0 - 2.0 * below)};
 }
 
-median_interval compute_median_interval(double* samples, int32_t count,
-                                        double confidence)
+median_interval compute_median_interval(double* samples, int32_t count, double confidence)
 {
     median_interval m;
-    if (count <= 0)
-        return m;
+    if (count <= 0) return m;
     std::sort(samples, samples + count);
     const int32_t mid = count / 2;
     m.count = count;
@@ -43,12 +39,10 @@ median_interval compute_median_interval(double* samples, int32_t count,
     return m;
 }
 
-ratio_interval compute_ratio_interval(const median_interval& a,
-                                      const median_interval& b)
+ratio_interval compute_ratio_interval(const median_interval& a, const median_interval& b)
 {
     ratio_interval r;
-    if (b.count <= 0 || b.low <= 0.0)
-        return r;
+    if (b.count <= 0 || b.low <= 0.0) return r;
     r.known = true;
     r.ratio = a.median / b.median;
     r.low = a.low / b.high;

@@ -58,8 +58,7 @@ struct ratio_interval
     double high = 0.0;
 };
 
-ratio_interval compute_ratio_interval(const median_interval& a,
-                                      const median_interval& b);
+ratio_interval compute_ratio_interval(const median_interval& a, const median_interval& b);
 
 // Half of (high - low) exceeds noisy_half_width times centre.
 bool interval_is_noisy(double centre, double low, double high);

@@ -2,8 +2,8 @@
 
 #include <cerrno>
 #include <csetjmp>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -26,17 +26,18 @@ void on_png_warning(png_structp, png_const_charp) {}
 png_voidp allocate_for_png(png_structp png, png_alloc_size_t size)
 {
     void* p = std::malloc(size);
-    if (!p)
-        *static_cast<bool*>(png_get_mem_ptr(png)) = true;
+    if (!p) *static_cast<bool*>(png_get_mem_ptr(png)) = true;
     return p;
 }
 
-void free_for_png(png_structp, png_voidp p) { std::free(p); }
+void free_for_png(png_structp, png_voidp p)
+{
+    std::free(p);
+}
 
 bool is_name_char(char c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-           (c >= '0' && c <= '9');
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
 } // namespace
@@ -47,21 +48,19 @@ bool write_png(FILE* out, const agg::rendering_buffer& image)
     const unsigned height = image.height();
     errno = ENOMEM;
     png_byte* row = new (std::nothrow) png_byte[size_t(width) * 3 + 1];
-    if (!row)
-        return false;
+    if (!row) return false;
 
     static bool refused; // by allocate_for_png; static, so longjmp leaves it be
     refused = false;
-    png_structp png = png_create_write_struct_2(
-        PNG_LIBPNG_VER_STRING, nullptr, on_png_error, on_png_warning, &refused,
-        allocate_for_png, free_for_png);
+    png_structp png = png_create_write_struct_2(PNG_LIBPNG_VER_STRING, nullptr,
+                                                on_png_error, on_png_warning, &refused,
+                                                allocate_for_png, free_for_png);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     volatile bool ok = false; // set after setjmp
     if (png && info && setjmp(png_jmpbuf(png)) == 0) {
         png_init_io(png, out);
-        png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB,
-                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                     PNG_FILTER_TYPE_DEFAULT);
+        png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         png_write_info(png, info);
         for (unsigned y = 0; y < height; ++y) {
             const agg::int8u* p = image.row_ptr(int(y));
@@ -77,21 +76,18 @@ bool write_png(FILE* out, const agg::rendering_buffer& image)
     }
     png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
     delete[] row;
-    if (!ok)
-        errno = refused || !png || !info ? ENOMEM : EIO;
+    if (!ok) errno = refused || !png || !info ? ENOMEM : EIO;
     return ok;
 }
 
 bool png_file_name(char* name, std::size_t size, int slot, const char* key,
                    const char* test_name, const char* which)
 {
-    if (size == 0)
-        return false;
+    if (size == 0) return false;
     char number[16] = "";
-    if (slot >= 0)
-        std::snprintf(number, sizeof number, "%d-", slot);
-    const int n = std::snprintf(name, size, "%s%s-%s-%s.png", number, key,
-                                test_name, which);
+    if (slot >= 0) std::snprintf(number, sizeof number, "%d-", slot);
+    const int n =
+        std::snprintf(name, size, "%s%s-%s-%s.png", number, key, test_name, which);
     if (n < 0 || std::size_t(n) >= size) {
         name[0] = '\0';
         return false;
@@ -100,11 +96,9 @@ bool png_file_name(char* name, std::size_t size, int slot, const char* key,
     // the separators and the suffix are ours.
     char* p = name + std::strlen(number);
     for (const char* k = key; *k; ++k, ++p)
-        if (!is_name_char(*p))
-            *p = '_';
+        if (!is_name_char(*p)) *p = '_';
     ++p; // the '-' after the key
     for (const char* t = test_name; *t; ++t, ++p)
-        if (!is_name_char(*p))
-            *p = '_';
+        if (!is_name_char(*p)) *p = '_';
     return true;
 }

@@ -20,9 +20,9 @@
 #include "app/multi_benchmark_wiring.h"
 #include "app/report/accuracy_pass.h"
 #include "app/report/atomic_output_file.h"
-#include "app/report/filler_status.h"
 #include "app/report/bar_chart.h"
 #include "app/report/benchmark_json.h"
+#include "app/report/filler_status.h"
 #include "app/report/host_context.h"
 #include "app/report/png_image_writer.h"
 #include "app/report/progress_bar.h"
@@ -53,8 +53,7 @@ int fail_memory()
 // told as such: the one failure the benchmark expects.
 int fail_write(const char* what, const char* path)
 {
-    if (errno == ENOMEM)
-        return fail_memory();
+    if (errno == ENOMEM) return fail_memory();
     std::fprintf(stderr, "%s: cannot write %s '%s': %s\n", program, what, path,
                  std::strerror(errno));
     return exit_failure;
@@ -78,8 +77,7 @@ bool join_path(char* out, std::size_t size, const char* dir, const char* name)
 bool write_png_file(const char* path, const agg::rendering_buffer& image)
 {
     atomic_output_file file;
-    if (!file.open(path))
-        return false;
+    if (!file.open(path)) return false;
     if (!write_png(file.stream(), image))
         return false; // errno set; file removes the partial stream
     return file.commit();
@@ -87,9 +85,8 @@ bool write_png_file(const char* path, const agg::rendering_buffer& image)
 
 // Writes image as dir/<name made by png_file_name>; 0, or the exit status
 // after saying what could not be written.
-int write_png_named(const char* dir, int slot, const char* key,
-                    const char* test, const char* which,
-                    const agg::rendering_buffer& image)
+int write_png_named(const char* dir, int slot, const char* key, const char* test,
+                    const char* which, const agg::rendering_buffer& image)
 {
     char name[192], path[4096];
     if (!png_file_name(name, sizeof name, slot, key, test, which) ||
@@ -105,8 +102,8 @@ bool accuracy_chart_path(char* out, std::size_t size, const char* chart)
 {
     const std::size_t n = std::strlen(chart);
     const bool png = n >= 4 && std::strcmp(chart + n - 4, ".png") == 0;
-    const int written = std::snprintf(out, size, "%.*s-accuracy.png",
-                                      int(png ? n - 4 : n), chart);
+    const int written =
+        std::snprintf(out, size, "%.*s-accuracy.png", int(png ? n - 4 : n), chart);
     return written >= 0 && std::size_t(written) < size;
 }
 
@@ -119,18 +116,18 @@ bool write_chart(atomic_output_file& file, const result_layout& layout,
 {
     const int32_t keys = layout.test_count * layout.filler_count;
     double* medians = new (std::nothrow) double[size_t(keys)];
-    unsigned char* pixels = new (std::nothrow)
-        unsigned char[bar_chart_width * bar_chart_height * bytes_per_pixel];
+    unsigned char* pixels = new (
+        std::nothrow) unsigned char[bar_chart_width * bar_chart_height * bytes_per_pixel];
     bool ok = medians && pixels;
     if (ok) {
         for (int32_t k = 0; k < keys; ++k)
             medians[k] = results[k].note ? NAN
-                         : accuracy ? results[k].accuracy.mean_abs_error
-                                    : results[k].stats.median;
+                         : accuracy      ? results[k].accuracy.mean_abs_error
+                                         : results[k].stats.median;
         agg::rendering_buffer image(pixels, bar_chart_width, bar_chart_height,
                                     bar_chart_width * bytes_per_pixel);
-        bar_chart_data data = {layout.test_names, layout.test_count,
-                               layout.filler_names, layout.filler_count, medians};
+        bar_chart_data data = {layout.test_names, layout.test_count, layout.filler_names,
+                               layout.filler_count, medians};
         if (accuracy) {
             data.unit = "levels";
             data.title = "Mean absolute error against exact coverage per test "
@@ -176,8 +173,7 @@ struct report_round
     // AGG alone is wired exactly as the window wires it; several fillers in
     // the round's order (round_schedule.h). suite stays null when memory ran
     // out.
-    void wire(agg::rendering_buffer& image, const report_options& options,
-              int32_t round)
+    void wire(agg::rendering_buffer& image, const report_options& options, int32_t round)
     {
         if (options.filler_count == 1 &&
             options.fillers[0] == find_filler(reference_filler_key)) {
@@ -230,7 +226,7 @@ struct report_run
     accuracy_figures* accuracy = nullptr; // per key, with the accuracy pass
     key_status* status = nullptr;         // per key
     unsigned char* scratch_pixels = nullptr;
-    agg::rendering_buffer scratch;        // error and exact images for --png
+    agg::rendering_buffer scratch; // error and exact images for --png
 
     ~report_run()
     {
@@ -253,28 +249,22 @@ int look_at_frame(report_run& run, const report_options& options,
     const int32_t n = suite.slot_run_count(slot);
     const bool first = n == 1, last = n == suite.iteration_limit + 1;
     const char* test_name = suite.slot_test_name(slot);
-    if ((!first && !last) || !test_name)
-        return 0;
+    if ((!first && !last) || !test_name) return 0;
     const int32_t test = slot % suite.test_count;
     const char* key = options.fillers[slot / suite.test_count]->key;
-    if (run.status[slot].state != key_state::ok)
-        return 0; // left out: nothing was drawn
+    if (run.status[slot].state != key_state::ok) return 0; // left out: nothing was drawn
     const double* exact = run.exact.coverage(test, !first);
-    if (exact)
-        merge_worse(run.accuracy[slot], measure_frame(run.image, exact));
-    if (!options.png_dir)
-        return 0;
+    if (exact) merge_worse(run.accuracy[slot], measure_frame(run.image, exact));
+    if (!options.png_dir) return 0;
     const char* which = first ? "first" : "last";
     int status = write_png_named(options.png_dir, slot, key, test_name, which, run.image);
-    if (status != 0 || !exact)
-        return status;
+    if (status != 0 || !exact) return status;
     char which_error[16];
     std::snprintf(which_error, sizeof which_error, "%s-error", which);
     draw_error_image(run.image, exact, run.scratch);
-    status = write_png_named(options.png_dir, slot, key, test_name, which_error,
-                             run.scratch);
-    if (status != 0 || slot >= suite.test_count)
-        return status;
+    status =
+        write_png_named(options.png_dir, slot, key, test_name, which_error, run.scratch);
+    if (status != 0 || slot >= suite.test_count) return status;
     draw_exact_image(exact, run.scratch);
     return write_png_named(options.png_dir, -1, "exact", test_name, which, run.scratch);
 }
@@ -321,10 +311,9 @@ int main(int argc, char** argv)
     }
 
     report_run run;
-    run.pixels = new (std::nothrow)
-        unsigned char[image_width * image_height * bytes_per_pixel];
-    if (!run.pixels)
-        return fail_memory();
+    run.pixels =
+        new (std::nothrow) unsigned char[image_width * image_height * bytes_per_pixel];
+    if (!run.pixels) return fail_memory();
     run.image.attach(run.pixels, image_width, image_height,
                      image_width * bytes_per_pixel);
 
@@ -333,8 +322,7 @@ int main(int argc, char** argv)
     // between runs.
     const int32_t keys = options.filler_count * polygon_test_count;
     run.status = new (std::nothrow) key_status[size_t(keys)];
-    if (!run.status)
-        return fail_memory();
+    if (!run.status) return fail_memory();
     if (options.accuracy) {
         run.accuracy = new (std::nothrow) accuracy_figures[size_t(keys)];
         if (!run.accuracy ||
@@ -342,10 +330,9 @@ int main(int argc, char** argv)
             return fail_memory();
     }
     if (options.accuracy && options.png_dir) {
-        run.scratch_pixels = new (std::nothrow)
-            unsigned char[image_width * image_height * bytes_per_pixel];
-        if (!run.scratch_pixels)
-            return fail_memory();
+        run.scratch_pixels = new (
+            std::nothrow) unsigned char[image_width * image_height * bytes_per_pixel];
+        if (!run.scratch_pixels) return fail_memory();
         run.scratch.attach(run.scratch_pixels, image_width, image_height,
                            image_width * bytes_per_pixel);
     }
@@ -358,15 +345,14 @@ int main(int argc, char** argv)
         // Wiring happens between rounds, outside every timed region.
         report_round round;
         round.wire(run.image, options, r);
-        if (!round.suite)
-            return fail_memory();
+        if (!round.suite) return fail_memory();
         benchmark_suite& suite = *round.suite;
         suite.iteration_limit = options.iteration_limit;
         const int32_t slots = suite.slot_count();
         if (r == 0) {
             if (!run.recorder.reserve(slots, runs_per_slot) ||
-                !run.rounds.reserve(suite.filler_count, suite.test_count,
-                                    options.rounds, runs_per_slot))
+                !run.rounds.reserve(suite.filler_count, suite.test_count, options.rounds,
+                                    runs_per_slot))
                 return fail_memory();
             total_runs = int64_t(slots) * runs_per_slot * options.rounds;
         }
@@ -383,8 +369,8 @@ int main(int argc, char** argv)
             // library's error state.
             if (ran)
                 if (const char* why = round.fill_error(s / suite.test_count))
-                    return fail_fill(suite.slot_filler_name(s),
-                                     suite.slot_test_name(s), why);
+                    return fail_fill(suite.slot_filler_name(s), suite.slot_test_name(s),
+                                     why);
             if (r == 0 && ran)
                 if (const int status = look_at_frame(run, options, suite, s))
                     return status;
@@ -403,12 +389,10 @@ int main(int argc, char** argv)
     progress.finish();
 
     run.results = new (std::nothrow) benchmark_result[size_t(keys)];
-    if (!run.results)
-        return fail_memory();
+    if (!run.results) return fail_memory();
     run.rounds.summarize(run.results, options.clock == report_clock::cpu);
     for (int32_t k = 0; k < keys; ++k) {
-        if (run.accuracy)
-            run.results[k].accuracy = run.accuracy[k];
+        if (run.accuracy) run.results[k].accuracy = run.accuracy[k];
         if (run.status[k].state != key_state::ok)
             run.results[k].note = run.status[k].reason;
     }
@@ -440,8 +424,7 @@ int main(int argc, char** argv)
         host_context context;
         read_host_context(context, argv[0]);
         write_benchmark_json(json.stream(), context, run.results, keys);
-        if (!json.commit())
-            return fail_write("JSON file", options.json_path);
+        if (!json.commit()) return fail_write("JSON file", options.json_path);
     }
     if (options.chart_path && !write_chart(chart, layout, run.results, false))
         return errno == ENOMEM ? fail_memory() : fail_write("chart", options.chart_path);

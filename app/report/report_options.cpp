@@ -91,8 +91,7 @@ const char usage_tail[] =
 int32_t reference_filler_index(const report_options& options)
 {
     for (int32_t f = 0; f < options.filler_count; ++f)
-        if (std::strcmp(options.fillers[f]->key, reference_filler_key) == 0)
-            return f;
+        if (std::strcmp(options.fillers[f]->key, reference_filler_key) == 0) return f;
     return 0;
 }
 
@@ -127,34 +126,29 @@ namespace {
 // missing) and advances i past a separate value. A separate value that
 // starts with '-' is taken as a forgotten value, not a name ("--json
 // --quiet"); "--json=-x" still names such a file.
-bool match_valued(const char* arg, const char* name, int argc,
-                  const char* const* argv, int& i, const char*& value)
+bool match_valued(const char* arg, const char* name, int argc, const char* const* argv,
+                  int& i, const char*& value)
 {
     const std::size_t n = std::strlen(name);
-    if (std::strncmp(arg, name, n) != 0)
-        return false;
+    if (std::strncmp(arg, name, n) != 0) return false;
     if (arg[n] == '=') {
         value = arg + n + 1;
         return true;
     }
-    if (arg[n] != '\0')
-        return false;
-    if (i + 1 < argc && argv[i + 1][0] != '-')
-        value = argv[++i];
+    if (arg[n] != '\0') return false;
+    if (i + 1 < argc && argv[i + 1][0] != '-') value = argv[++i];
     return true;
 }
 
-parse_outcome fail(char* error, std::size_t size, const char* format,
-                   const char* arg)
+parse_outcome fail(char* error, std::size_t size, const char* format, const char* arg)
 {
-    if (size > 0)
-        std::snprintf(error, size, format, arg);
+    if (size > 0) std::snprintf(error, size, format, arg);
     return parse_outcome::usage_error;
 }
 
 // Fills options' filler list from a comma-separated list of keys.
-parse_outcome parse_fillers(const char* list, report_options& options,
-                            char* error, std::size_t size)
+parse_outcome parse_fillers(const char* list, report_options& options, char* error,
+                            std::size_t size)
 {
     const filler_descriptor* chosen[report_max_fillers];
     int32_t count = 0;
@@ -163,8 +157,7 @@ parse_outcome parse_fillers(const char* list, report_options& options,
         const char* end = std::strchr(p, ',');
         const std::size_t n = end ? std::size_t(end - p) : std::strlen(p);
         char key[32];
-        if (n == 0)
-            return fail(error, size, "empty filler name in --fillers '%s'", list);
+        if (n == 0) return fail(error, size, "empty filler name in --fillers '%s'", list);
         const filler_descriptor* d = nullptr;
         if (n < sizeof key) {
             std::memcpy(key, p, n);
@@ -186,12 +179,10 @@ parse_outcome parse_fillers(const char* list, report_options& options,
         if (count == report_max_fillers)
             return fail(error, size, "too many fillers in --fillers '%s'", list);
         chosen[count++] = d;
-        if (!end)
-            break;
+        if (!end) break;
         p = end + 1;
     }
-    for (int32_t i = 0; i < count; ++i)
-        options.fillers[i] = chosen[i];
+    for (int32_t i = 0; i < count; ++i) options.fillers[i] = chosen[i];
     options.filler_count = count;
     return parse_outcome::run;
 }
@@ -214,8 +205,7 @@ parse_outcome parse_report_options(int argc, const char* const* argv,
                                    report_options& options, char* error,
                                    std::size_t error_size)
 {
-    if (error_size > 0)
-        error[0] = '\0';
+    if (error_size > 0) error[0] = '\0';
     bool help = false, list = false;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
@@ -250,9 +240,10 @@ parse_outcome parse_report_options(int argc, const char* const* argv,
                 return fail(error, error_size, "%s needs a number", "--iterations");
             if (!parse_count(value, 0, report_max_iterations, options.iteration_limit)) {
                 if (error_size > 0)
-                    std::snprintf(error, error_size,
-                                  "--iterations '%.40s' is not a whole number from 0 to %d",
-                                  value, int(report_max_iterations));
+                    std::snprintf(
+                        error, error_size,
+                        "--iterations '%.40s' is not a whole number from 0 to %d", value,
+                        int(report_max_iterations));
                 return parse_outcome::usage_error;
             }
         } else if (match_valued(arg, "--rounds", argc, argv, i, value)) {
@@ -273,8 +264,8 @@ parse_outcome parse_report_options(int argc, const char* const* argv,
             else if (std::strcmp(value, "cpu") == 0)
                 options.clock = report_clock::cpu;
             else
-                return fail(error, error_size,
-                            "--clock '%.40s' is neither wall nor cpu", value);
+                return fail(error, error_size, "--clock '%.40s' is neither wall nor cpu",
+                            value);
         } else if (arg[0] == '-') {
             return fail(error, error_size, "unknown option '%s'", arg);
         } else {

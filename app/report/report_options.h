@@ -28,8 +28,8 @@ enum class report_clock { wall, cpu };
 
 struct report_options
 {
-    const char* json_path = nullptr; // null: no JSON
-    const char* png_dir = nullptr;   // null: no images
+    const char* json_path = nullptr;  // null: no JSON
+    const char* png_dir = nullptr;    // null: no images
     const char* chart_path = nullptr; // null: no bar chart
     bool quiet = false;
     bool accuracy = true; // compare each filler's frames with exact coverage

@@ -59,16 +59,15 @@ void print_overlay_lines(FILE* out, const result_layout& layout,
     }
 }
 
-void print_statistics_table(FILE* out, const benchmark_result* results,
-                            int32_t count)
+void print_statistics_table(FILE* out, const benchmark_result* results, int32_t count)
 {
     int width = 4; // "test"
     for (int32_t i = 0; i < count; ++i) {
         const int n = int(std::strlen(results[i].name));
         if (n > width) width = n;
     }
-    std::fprintf(out, "%-*s %6s %11s %11s %11s %11s %11s\n", width, "test",
-                 "runs", "mean ms", "median ms", "min ms", "max ms", "stddev ms");
+    std::fprintf(out, "%-*s %6s %11s %11s %11s %11s %11s\n", width, "test", "runs",
+                 "mean ms", "median ms", "min ms", "max ms", "stddev ms");
     for (int32_t i = 0; i < count; ++i) {
         const run_statistics& s = results[i].stats;
         if (results[i].note) {
@@ -76,8 +75,8 @@ void print_statistics_table(FILE* out, const benchmark_result* results,
             continue;
         }
         std::fprintf(out, "%-*s %6d %11.6f %11.6f %11.6f %11.6f %11.6f\n", width,
-                     results[i].name, int(s.count), s.mean, s.median, s.min,
-                     s.max, s.stddev);
+                     results[i].name, int(s.count), s.mean, s.median, s.min, s.max,
+                     s.stddev);
     }
 }
 
@@ -121,11 +120,12 @@ void print_interval_table(FILE* out, const result_layout& layout,
     const int filler_width = widest(layout.filler_names, fillers, 6); // "filler"
     // Every key has one median per round: one coverage for the table.
     const double coverage = median_order_interval(rounds, median_confidence).coverage;
-    std::fprintf(out, "intervals from the medians of %d rounds, coverage %.1f%%", int(rounds),
-                 coverage * 100);
+    std::fprintf(out, "intervals from the medians of %d rounds, coverage %.1f%%",
+                 int(rounds), coverage * 100);
     if (coverage < median_confidence) {
         int32_t enough = rounds;
-        while (median_order_interval(enough, median_confidence).coverage < median_confidence)
+        while (median_order_interval(enough, median_confidence).coverage <
+               median_confidence)
             ++enough;
         std::fprintf(out, " (%.0f%% takes %d)", median_confidence * 100, int(enough));
     }
@@ -159,16 +159,16 @@ void print_interval_table(FILE* out, const result_layout& layout,
             const ratio_interval r = compute_ratio_interval(m, base);
             if (fillers > 1 && f == reference) {
                 // Blank ratio bounds keep the marks after them in one column.
-                at += std::snprintf(line + at, sizeof line - at, "  x%6.3f  %18s", 1.0, "");
+                at +=
+                    std::snprintf(line + at, sizeof line - at, "  x%6.3f  %18s", 1.0, "");
             } else if (fillers > 1 && !r.known) {
                 at += std::snprintf(line + at, sizeof line - at, "  x     -  %18s", "");
             } else if (fillers > 1) {
-                at += std::snprintf(line + at, sizeof line - at, "  x%6.3f  %7.3f .. %-7.3f",
-                                    r.ratio, r.low, r.high);
+                at += std::snprintf(line + at, sizeof line - at,
+                                    "  x%6.3f  %7.3f .. %-7.3f", r.ratio, r.low, r.high);
                 noisy = noisy || interval_is_noisy(r.ratio, r.low, r.high);
             }
-            if (noisy)
-                std::snprintf(line + at, sizeof line - at, "  noisy");
+            if (noisy) std::snprintf(line + at, sizeof line - at, "  noisy");
             trim_and_print(out, line);
         }
     }
@@ -182,9 +182,10 @@ void print_accuracy_table(FILE* out, const benchmark_result* results, int32_t co
         if (n > width) width = n;
     }
     std::fputs("accuracy against exact coverage, worse of the first and last frame;\n"
-               "errors in levels of 1/255\n", out);
-    std::fprintf(out, "%-*s %10s %9s %9s %12s\n", width, "test", "area err",
-                 "mean err", "max err", "pixels > 16");
+               "errors in levels of 1/255\n",
+               out);
+    std::fprintf(out, "%-*s %10s %9s %9s %12s\n", width, "test", "area err", "mean err",
+                 "max err", "pixels > 16");
     for (int32_t i = 0; i < count; ++i) {
         const accuracy_figures& a = results[i].accuracy;
         if (results[i].note) {
@@ -196,8 +197,8 @@ void print_accuracy_table(FILE* out, const benchmark_result* results, int32_t co
                          "-", "-", "-");
             continue;
         }
-        std::fprintf(out, "%-*s %+9.3f%% %9.3f %9.1f %12lld\n", width,
-                     results[i].name, a.area_error_pct, a.mean_abs_error,
-                     a.max_abs_error, (long long)a.pixels_off_16);
+        std::fprintf(out, "%-*s %+9.3f%% %9.3f %9.1f %12lld\n", width, results[i].name,
+                     a.area_error_pct, a.mean_abs_error, a.max_abs_error,
+                     (long long)a.pixels_off_16);
     }
 }

@@ -23,8 +23,7 @@ void print_overlay_lines(FILE* out, const result_layout& layout,
 
 // A header and one row per result: name, runs, then mean, median, min, max
 // and standard deviation of one run in milliseconds.
-void print_statistics_table(FILE* out, const benchmark_result* results,
-                            int32_t count);
+void print_statistics_table(FILE* out, const benchmark_result* results, int32_t count);
 
 // Per test, each filler's median in milliseconds and its ratio to the median
 // of filler index reference.
@@ -45,7 +44,6 @@ void print_interval_table(FILE* out, const result_layout& layout,
 // and last frame: area error in per cent (signed), mean and largest absolute
 // error in levels of 1/255, pixels more than 16 levels off. Results without
 // a measurement show dashes.
-void print_accuracy_table(FILE* out, const benchmark_result* results,
-                          int32_t count);
+void print_accuracy_table(FILE* out, const benchmark_result* results, int32_t count);
 
 #endif

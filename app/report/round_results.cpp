@@ -35,14 +35,15 @@ void round_results::release()
     fillers = tests = rounds = room = 0;
 }
 
-bool round_results::reserve(int32_t filler_count, int32_t test_count,
-                            int32_t round_count, int32_t runs_per_round)
+bool round_results::reserve(int32_t filler_count, int32_t test_count, int32_t round_count,
+                            int32_t runs_per_round)
 {
     release();
     if (filler_count <= 0 || test_count <= 0 || round_count <= 0 || runs_per_round <= 0)
         return true;
     const std::size_t keys = std::size_t(filler_count) * std::size_t(test_count);
-    const std::size_t samples = keys * std::size_t(round_count) * std::size_t(runs_per_round);
+    const std::size_t samples =
+        keys * std::size_t(round_count) * std::size_t(runs_per_round);
     wall = new (std::nothrow) double[samples];
     cpu = new (std::nothrow) double[samples];
     means = new (std::nothrow) round_summary[keys * std::size_t(round_count)];
@@ -54,8 +55,8 @@ bool round_results::reserve(int32_t filler_count, int32_t test_count,
     result_text = new (std::nothrow) char[keys][128]();
     filler_names = new (std::nothrow) const char*[std::size_t(filler_count)];
     test_names = new (std::nothrow) const char*[std::size_t(test_count)];
-    if (!wall || !cpu || !means || !scratch || !elapsed_us || !overlay_runs || !filler_text ||
-        !test_text || !result_text || !filler_names || !test_names) {
+    if (!wall || !cpu || !means || !scratch || !elapsed_us || !overlay_runs ||
+        !filler_text || !test_text || !result_text || !filler_names || !test_names) {
         release();
         return false;
     }
@@ -63,10 +64,8 @@ bool round_results::reserve(int32_t filler_count, int32_t test_count,
     tests = test_count;
     rounds = round_count;
     room = runs_per_round;
-    for (int32_t f = 0; f < fillers; ++f)
-        filler_names[f] = filler_text[f];
-    for (int32_t t = 0; t < tests; ++t)
-        test_names[t] = test_text[t];
+    for (int32_t f = 0; f < fillers; ++f) filler_names[f] = filler_text[f];
+    for (int32_t t = 0; t < tests; ++t) test_names[t] = test_text[t];
     return true;
 }
 
@@ -94,12 +93,13 @@ void round_results::take_round(int32_t round, const benchmark_suite& suite,
             // of them form one array for the pooled statistics.
             round_summary* key_means = means + int64_t(key) * rounds;
             int64_t at = int64_t(key) * rounds * room;
-            for (int32_t r = 0; r < round; ++r)
-                at += key_means[r].runs;
+            for (int32_t r = 0; r < round; ++r) at += key_means[r].runs;
             int32_t runs = recorder.run_count(s);
             if (runs > room) runs = room;
-            std::memcpy(wall + at, recorder.durations_ms(s), sizeof(double) * std::size_t(runs));
-            std::memcpy(cpu + at, recorder.cpu_durations_ms(s), sizeof(double) * std::size_t(runs));
+            std::memcpy(wall + at, recorder.durations_ms(s),
+                        sizeof(double) * std::size_t(runs));
+            std::memcpy(cpu + at, recorder.cpu_durations_ms(s),
+                        sizeof(double) * std::size_t(runs));
             // Sorted for the round's median, and summed in ascending order,
             // as compute_run_statistics sums, so that one round's mean equals
             // the pooled mean to the last bit.
@@ -121,8 +121,8 @@ void round_results::take_round(int32_t round, const benchmark_suite& suite,
                 m.wall_median_ms = runs % 2 ? w[mid] : (w[mid - 1] + w[mid]) / 2.0;
                 m.cpu_median_ms = runs % 2 ? c[mid] : (c[mid - 1] + c[mid]) / 2.0;
             }
-            elapsed_us[key] = int32_t(uint32_t(elapsed_us[key]) +
-                                      uint32_t(suite.slot_elapsed_us(s)));
+            elapsed_us[key] =
+                int32_t(uint32_t(elapsed_us[key]) + uint32_t(suite.slot_elapsed_us(s)));
             overlay_runs[key] += suite.slot_run_count(s);
         }
     }
@@ -133,8 +133,7 @@ void round_results::summarize(benchmark_result* results, bool cpu_clock)
     for (int32_t key = 0; key < key_count(); ++key) {
         const round_summary* key_means = means + int64_t(key) * rounds;
         int32_t n = 0;
-        for (int32_t r = 0; r < rounds; ++r)
-            n += key_means[r].runs;
+        for (int32_t r = 0; r < rounds; ++r) n += key_means[r].runs;
         double* w = wall + int64_t(key) * rounds * room;
         double* c = cpu + int64_t(key) * rounds * room;
         benchmark_result& out = results[key];
@@ -143,7 +142,8 @@ void round_results::summarize(benchmark_result* results, bool cpu_clock)
         out.cpu = compute_run_statistics(c, n);
         out.stats = cpu_clock ? out.cpu : out.wall;
         for (int32_t r = 0; r < rounds; ++r)
-            scratch[r] = cpu_clock ? key_means[r].cpu_median_ms : key_means[r].wall_median_ms;
+            scratch[r] =
+                cpu_clock ? key_means[r].cpu_median_ms : key_means[r].wall_median_ms;
         out.interval = compute_median_interval(scratch, rounds, median_confidence);
         out.rounds = key_means;
         out.round_count = rounds;

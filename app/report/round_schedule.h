@@ -22,8 +22,7 @@ int32_t round_position_of(int32_t filler_count, int32_t round, int32_t filler);
 template <class item_type>
 void rotate_for_round(const item_type* in, int32_t count, int32_t round, item_type* out)
 {
-    for (int32_t p = 0; p < count; ++p)
-        out[p] = in[round_filler_at(count, round, p)];
+    for (int32_t p = 0; p < count; ++p) out[p] = in[round_filler_at(count, round, p)];
 }
 
 #endif

@@ -25,8 +25,7 @@ void run_recorder::release()
 bool run_recorder::reserve(int32_t slot_count, int32_t runs_per_slot)
 {
     release();
-    if (slot_count <= 0 || runs_per_slot <= 0)
-        return true;
+    if (slot_count <= 0 || runs_per_slot <= 0) return true;
     const int64_t n = int64_t(slot_count) * runs_per_slot;
     durations = new (std::nothrow) double[std::size_t(n)];
     cpu_durations = new (std::nothrow) double[std::size_t(n)];
@@ -35,8 +34,7 @@ bool run_recorder::reserve(int32_t slot_count, int32_t runs_per_slot)
         release();
         return false;
     }
-    for (int32_t s = 0; s < slot_count; ++s)
-        counts[s] = 0;
+    for (int32_t s = 0; s < slot_count; ++s) counts[s] = 0;
     slots = slot_count;
     room = runs_per_slot;
     return true;
@@ -44,8 +42,7 @@ bool run_recorder::reserve(int32_t slot_count, int32_t runs_per_slot)
 
 void run_recorder::clear()
 {
-    for (int32_t s = 0; s < slots; ++s)
-        counts[s] = 0;
+    for (int32_t s = 0; s < slots; ++s) counts[s] = 0;
     runs_seen = 0;
     latest_slot = -1;
 }
@@ -55,11 +52,9 @@ void run_recorder::on_run(int32_t slot, int64_t ticks, int64_t ticks_per_second,
 {
     ++runs_seen;
     latest_slot = slot;
-    if (slot < 0 || slot >= slots || counts[slot] >= room)
-        return;
-    const double ms = ticks_per_second != 0
-                          ? double(ticks) * 1000.0 / double(ticks_per_second)
-                          : 0.0;
+    if (slot < 0 || slot >= slots || counts[slot] >= room) return;
+    const double ms =
+        ticks_per_second != 0 ? double(ticks) * 1000.0 / double(ticks_per_second) : 0.0;
     durations[int64_t(slot) * room + counts[slot]] = ms;
     cpu_durations[int64_t(slot) * room + counts[slot]] = double(cpu_ns) / 1e6;
     counts[slot] += 1;

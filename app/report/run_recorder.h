@@ -3,9 +3,9 @@
 //
 // Calling order: reserve for the suite's slot count and runs per slot, set
 // as the suite's observer, step the suite; read durations_ms per slot
-// between steps or afterwards; clear before the next round's suite. The suite calls on_run after its second
-// counter reading, so recording costs nothing inside the timed region; the
-// storage is allocated once by reserve and on_run never allocates.
+// between steps or afterwards; clear before the next round's suite. The suite calls
+// on_run after its second counter reading, so recording costs nothing inside the timed
+// region; the storage is allocated once by reserve and on_run never allocates.
 //
 // Units: milliseconds of one run; wall time converted from the counter's
 // ticks with its rate, CPU time from nanoseconds, both at full resolution.
@@ -53,7 +53,7 @@ private:
 
     int32_t slots = 0;
     int32_t room = 0;
-    double* durations = nullptr; // slots * room, slot-major
+    double* durations = nullptr;     // slots * room, slot-major
     double* cpu_durations = nullptr; // the same layout
     int32_t* counts = nullptr;
     int64_t runs_seen = 0;

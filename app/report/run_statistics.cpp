@@ -6,8 +6,7 @@
 run_statistics compute_run_statistics(double* samples, int32_t count)
 {
     run_statistics s;
-    if (count <= 0)
-        return s;
+    if (count <= 0) return s;
     std::sort(samples, samples + count);
     s.count = count;
     s.min = samples[0];
@@ -16,11 +15,9 @@ run_statistics compute_run_statistics(double* samples, int32_t count)
     s.median = count % 2 ? samples[mid] : (samples[mid - 1] + samples[mid]) / 2.0;
 
     double sum = 0.0;
-    for (int32_t i = 0; i < count; ++i)
-        sum += samples[i];
+    for (int32_t i = 0; i < count; ++i) sum += samples[i];
     s.mean = sum / count;
-    if (count < 2)
-        return s;
+    if (count < 2) return s;
     // Two passes: squares of deviations, not the difference of two large
     // sums, which loses the digits of a small spread.
     double squares = 0.0;

@@ -12,8 +12,7 @@
 #include "fillers/accumulation/edge_walk.h"
 #include "fillers/accumulation/row_sweep.h"
 
-namespace
-{
+namespace {
 
 const float infinity = std::numeric_limits<float>::infinity();
 
@@ -98,7 +97,8 @@ bool accumulation_filler::reserve_image(int32_t width, int32_t height)
     const int32_t columns = std::max(width, cell_columns);
     const int32_t rows = std::max(height, cell_rows);
     // Rows start on 64-byte lines: a multiple of 16 cells, plus the slack.
-    const int64_t stride = (int64_t(columns) + accumulation_buffer::column_slack + 15) & ~int64_t(15);
+    const int64_t stride =
+        (int64_t(columns) + accumulation_buffer::column_slack + 15) & ~int64_t(15);
     // One row more than the image: the spare cells of the tallest image.
     const int64_t count = stride * (int64_t(rows) + 1) + 16;
     if (count > INT32_MAX) return false;
@@ -114,13 +114,15 @@ bool accumulation_filler::reserve_image(int32_t width, int32_t height)
     return true;
 }
 
-void accumulation_filler::fill(render_target& target, path_handle& path, paint_handle& paint,
-                               fill_rule rule, const matrix_f& matrix)
+void accumulation_filler::fill(render_target& target, path_handle& path,
+                               paint_handle& paint, fill_rule rule,
+                               const matrix_f& matrix)
 {
     accumulation_render_target& t = static_cast<accumulation_render_target&>(target);
     const accumulation_path& p = static_cast<accumulation_path&>(path);
     const accumulation_paint& s = static_cast<accumulation_paint&>(paint);
-    if (p.point_count == 0 || t.width <= 0 || t.height <= 0 || !finite_matrix(matrix)) return;
+    if (p.point_count == 0 || t.width <= 0 || t.height <= 0 || !finite_matrix(matrix))
+        return;
     if (!reserve_image(t.width, t.height)) return;
 
     // The walk maps points in float as it goes. While every mapped point is
@@ -131,11 +133,15 @@ void accumulation_filler::fill(render_target& target, path_handle& path, paint_h
     const float* ys = p.ys;
     const matrix_f identity;
     const double reach_x = std::fabs(double(matrix.sx)) * p.reach_x +
-                           std::fabs(double(matrix.shx)) * p.reach_y + std::fabs(double(matrix.tx));
+                           std::fabs(double(matrix.shx)) * p.reach_y +
+                           std::fabs(double(matrix.tx));
     const double reach_y = std::fabs(double(matrix.shy)) * p.reach_x +
-                           std::fabs(double(matrix.sy)) * p.reach_y + std::fabs(double(matrix.ty));
+                           std::fabs(double(matrix.sy)) * p.reach_y +
+                           std::fabs(double(matrix.ty));
     if (!(reach_x < 1e30 && reach_y < 1e30)) {
-        if (!reserve_points(p.point_count) || !map_points(p, matrix, device_xs, device_ys)) return;
+        if (!reserve_points(p.point_count) ||
+            !map_points(p, matrix, device_xs, device_ys))
+            return;
         m = &identity;
         xs = device_xs;
         ys = device_ys;
@@ -164,7 +170,8 @@ void accumulation_filler::fill(render_target& target, path_handle& path, paint_h
 
     // Nothing in the image: the walk wrote no cell.
     const float width = float(t.width), height = float(t.height);
-    if (!(box.x_min < width && box.y_min < height && box.y_max > 0.0f && box.y_min < box.y_max))
+    if (!(box.x_min < width && box.y_min < height && box.y_max > 0.0f &&
+          box.y_min < box.y_max))
         return;
 
     // The cells the walk may have written (edge_walk.h), as whole rows and columns.

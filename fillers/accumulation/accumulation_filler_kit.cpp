@@ -6,8 +6,7 @@
 #include "fillers/accumulation/accumulation_render_target.h"
 #include "fillers/accumulation/accumulation_shape_builder.h"
 
-namespace
-{
+namespace {
 
 filler_kit* create_accumulation_kit(const bgra_image& image)
 {
@@ -15,8 +14,8 @@ filler_kit* create_accumulation_kit(const bgra_image& image)
         kit_type;
     kit_type* kit = new (std::nothrow) kit_type;
     if (!kit) return nullptr;
-    kit->made_target = new (std::nothrow) accumulation_render_target(
-        image.pixels, image.width, image.height, image.stride);
+    kit->made_target = new (std::nothrow)
+        accumulation_render_target(image.pixels, image.width, image.height, image.stride);
     accumulation_filler* f =
         kit->made_target ? new (std::nothrow) accumulation_filler : nullptr;
     kit->made_filler = f;

@@ -8,8 +8,7 @@
 #include <immintrin.h>
 #endif
 
-namespace
-{
+namespace {
 
 const float one_pixel_f = float(accumulation_buffer::one_pixel);
 const float infinity = std::numeric_limits<float>::infinity();
@@ -26,23 +25,39 @@ inline int32_t nearest(float v)
 }
 
 // The matrix applied in float, in this order on every path.
-inline float map_x(const matrix_f& m, float x, float y) { return (m.sx * x + m.shx * y) + m.tx; }
-inline float map_y(const matrix_f& m, float x, float y) { return (m.shy * x + m.sy * y) + m.ty; }
+inline float map_x(const matrix_f& m, float x, float y)
+{
+    return (m.sx * x + m.shx * y) + m.tx;
+}
+inline float map_y(const matrix_f& m, float x, float y)
+{
+    return (m.shy * x + m.sy * y) + m.ty;
+}
 
 // The SSE minimum and maximum, operand order included (they differ from
 // std::min and std::max only in which zero they return for -0 and +0).
-inline float min_ps(float a, float b) { return a < b ? a : b; }
-inline float max_ps(float a, float b) { return a > b ? a : b; }
-inline float clamp(float v, float low, float high) { return min_ps(max_ps(v, low), high); }
+inline float min_ps(float a, float b)
+{
+    return a < b ? a : b;
+}
+inline float max_ps(float a, float b)
+{
+    return a > b ? a : b;
+}
+inline float clamp(float v, float low, float high)
+{
+    return min_ps(max_ps(v, low), high);
+}
 
 // The cell kernel: a piece from (x0, y0) to (x1, y1) inside cell (ix, iy),
 // its boundary included. The cell gets the piece's cover times the part of
 // the cell right of it, rounded; the cell right of it gets the rest.
-inline void add_piece(const accumulation_buffer& b, int32_t ix, int32_t iy, float x0, float y0,
-                      float x1, float y1)
+inline void add_piece(const accumulation_buffer& b, int32_t ix, int32_t iy, float x0,
+                      float y0, float x1, float y1)
 {
     const float left = float(ix), top = float(iy);
-    const int32_t cover = nearest((y1 - top) * one_pixel_f) - nearest((y0 - top) * one_pixel_f);
+    const int32_t cover =
+        nearest((y1 - top) * one_pixel_f) - nearest((y0 - top) * one_pixel_f);
     const float right_share = 1.0f - 0.5f * ((x0 - left) + (x1 - left));
     const int32_t here = nearest(float(cover) * right_share);
     uint32_t* cell = b.cells + ptrdiff_t(iy) * b.stride + ix;
@@ -70,7 +85,8 @@ void cut_edge(const accumulation_buffer& b, float x0, float y0, float x1, float 
     const float dx = x1 - x0, dy = y1 - y0;
     if (dy == 0.0f) return;
     const bool right = dx > 0.0f, down = dy > 0.0f;
-    const bool flat_x = !(std::fabs(dx) >= tiny_extent), flat_y = !(std::fabs(dy) >= tiny_extent);
+    const bool flat_x = !(std::fabs(dx) >= tiny_extent),
+               flat_y = !(std::fabs(dy) >= tiny_extent);
     const float inv_x = flat_x ? 0.0f : 1.0f / dx, inv_y = flat_y ? 0.0f : 1.0f / dy;
     int32_t ix = int32_t(x0), iy = int32_t(y0);
     float left = float(ix), top = float(iy);
@@ -122,13 +138,13 @@ void cut_edge(const accumulation_buffer& b, float x0, float y0, float x1, float 
 // direction; an edge and its reverse make the same pieces and cancel.
 struct long_edge
 {
-    bool steep;                // u is y
-    bool reversed;             // the edge runs from u1 to u0
-    bool flat;                 // v moves by less than 2^-100: no v line crossed
+    bool steep;    // u is y
+    bool reversed; // the edge runs from u1 to u0
+    bool flat;     // v moves by less than 2^-100: no v line crossed
     float u0, v0, u1, v1;
-    float dvdu, dudv;          // dudv only where !flat
+    float dvdu, dudv; // dudv only where !flat
     float v_low, v_high;
-    int32_t first, last;       // the steps, by the u line they start on
+    int32_t first, last; // the steps, by the u line they start on
 };
 
 long_edge lay_long_edge(float x0, float y0, float x1, float y1)
@@ -168,8 +184,10 @@ inline long_step step_of(const long_edge& e, int32_t a)
     long_step s;
     s.ua = a == e.first ? e.u0 : float(a);
     s.ub = a == e.last ? e.u1 : float(a + 1);
-    s.va = a == e.first ? e.v0 : clamp(e.v0 + (float(a) - e.u0) * e.dvdu, e.v_low, e.v_high);
-    s.vb = a == e.last ? e.v1 : clamp(e.v0 + (float(a + 1) - e.u0) * e.dvdu, e.v_low, e.v_high);
+    s.va =
+        a == e.first ? e.v0 : clamp(e.v0 + (float(a) - e.u0) * e.dvdu, e.v_low, e.v_high);
+    s.vb = a == e.last ? e.v1
+                       : clamp(e.v0 + (float(a + 1) - e.u0) * e.dvdu, e.v_low, e.v_high);
     const float v_min = min_ps(s.va, s.vb), v_max = max_ps(s.va, s.vb);
     s.line = float(int32_t(v_max));
     s.cut = !e.flat && s.line > v_min;
@@ -184,8 +202,8 @@ inline long_step step_of(const long_edge& e, int32_t a)
 }
 
 // A piece (ua, va) to (ub, vb) of e, to the kernel in the edge's direction.
-inline void add_long_piece(const accumulation_buffer& b, const long_edge& e, float ua, float va,
-                           float ub, float vb)
+inline void add_long_piece(const accumulation_buffer& b, const long_edge& e, float ua,
+                           float va, float ub, float vb)
 {
     float x0 = e.steep ? va : ua, y0 = e.steep ? ua : va;
     float x1 = e.steep ? vb : ub, y1 = e.steep ? ub : vb;
@@ -326,12 +344,13 @@ void add_edge(const accumulation_buffer& b, float x0, float y0, float x1, float 
 
 // An edge inside one pixel of the image, which goes to the cell kernel as
 // it is; decided as accumulate_ring_sse2 decides it.
-inline bool one_pixel_edge(float x0, float y0, float x1, float y1, float width, float height,
-                           int32_t& ix, int32_t& iy)
+inline bool one_pixel_edge(float x0, float y0, float x1, float y1, float width,
+                           float height, int32_t& ix, int32_t& iy)
 {
     const float x_low = min_ps(x0, x1), x_high = max_ps(x0, x1);
     const float y_low = min_ps(y0, y1), y_high = max_ps(y0, y1);
-    if (!(x_low >= 0.0f && x_high < width && y_low >= 0.0f && y_high < height)) return false;
+    if (!(x_low >= 0.0f && x_high < width && y_low >= 0.0f && y_high < height))
+        return false;
     ix = int32_t(x_low);
     iy = int32_t(y_low);
     return ix == int32_t(x_high) && iy == int32_t(y_high);
@@ -339,14 +358,16 @@ inline bool one_pixel_edge(float x0, float y0, float x1, float y1, float width, 
 
 } // namespace
 
-void accumulate_ring_plain(const accumulation_buffer& b, const matrix_f& m, const float* xs,
-                           const float* ys, int32_t edge_count, ring_bounds& box)
+void accumulate_ring_plain(const accumulation_buffer& b, const matrix_f& m,
+                           const float* xs, const float* ys, int32_t edge_count,
+                           ring_bounds& box)
 {
     const float width = float(b.width), height = float(b.height);
     float x0 = map_x(m, xs[0], ys[0]), y0 = map_y(m, xs[0], ys[0]);
     box.add(x0, y0);
     for (int32_t i = 0; i < edge_count; ++i) {
-        const float x1 = map_x(m, xs[i + 1], ys[i + 1]), y1 = map_y(m, xs[i + 1], ys[i + 1]);
+        const float x1 = map_x(m, xs[i + 1], ys[i + 1]),
+                    y1 = map_y(m, xs[i + 1], ys[i + 1]);
         box.add(x1, y1);
         int32_t ix, iy;
         if (one_pixel_edge(x0, y0, x1, y1, width, height, ix, iy))
@@ -360,8 +381,7 @@ void accumulate_ring_plain(const accumulation_buffer& b, const matrix_f& m, cons
 
 #if defined(ACCUMULATION_SSE2)
 
-namespace
-{
+namespace {
 
 // add_piece for four pieces, up to the additions: the cell offsets and the
 // two amounts, for the caller to add to the lanes it keeps.
@@ -383,20 +403,24 @@ inline void kernel4(__m128 x0, __m128 y0, __m128 x1, __m128 y1, __m128i ix, __m1
 {
     const __m128 scale = _mm_set1_ps(one_pixel_f);
     const __m128 left = _mm_cvtepi32_ps(ix), top = _mm_cvtepi32_ps(iy);
-    const __m128i cover = _mm_sub_epi32(_mm_cvtps_epi32(_mm_mul_ps(_mm_sub_ps(y1, top), scale)),
-                                        _mm_cvtps_epi32(_mm_mul_ps(_mm_sub_ps(y0, top), scale)));
-    const __m128 right_share = _mm_sub_ps(
-        _mm_set1_ps(1.0f),
-        _mm_mul_ps(_mm_set1_ps(0.5f), _mm_add_ps(_mm_sub_ps(x0, left), _mm_sub_ps(x1, left))));
+    const __m128i cover =
+        _mm_sub_epi32(_mm_cvtps_epi32(_mm_mul_ps(_mm_sub_ps(y1, top), scale)),
+                      _mm_cvtps_epi32(_mm_mul_ps(_mm_sub_ps(y0, top), scale)));
+    const __m128 right_share =
+        _mm_sub_ps(_mm_set1_ps(1.0f),
+                   _mm_mul_ps(_mm_set1_ps(0.5f),
+                              _mm_add_ps(_mm_sub_ps(x0, left), _mm_sub_ps(x1, left))));
     const __m128i here = _mm_cvtps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(cover), right_share));
     // iy * stride + ix; SSE2 multiplies only lanes 0 and 2, into 64 bits.
     const __m128i even = _mm_mul_epu32(iy, stride);
     const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(iy, 32), stride);
-    const __m128i row = _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
-                                           _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
+    const __m128i row =
+        _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
+                           _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
     // Lanes outside keep add nothing to a spare cell of their own.
     _mm_store_si128(reinterpret_cast<__m128i*>(out.at),
-                    _mm_or_si128(_mm_and_si128(_mm_add_epi32(row, ix), keep), _mm_andnot_si128(keep, spare)));
+                    _mm_or_si128(_mm_and_si128(_mm_add_epi32(row, ix), keep),
+                                 _mm_andnot_si128(keep, spare)));
     _mm_store_si128(reinterpret_cast<__m128i*>(out.here), _mm_and_si128(here, keep));
     _mm_store_si128(reinterpret_cast<__m128i*>(out.rest),
                     _mm_and_si128(_mm_sub_epi32(cover, here), keep));
@@ -430,15 +454,16 @@ void cut4(const accumulation_buffer& b, const edge_queue& q, int32_t at)
     const __m128 x1 = _mm_loadu_ps(q.x1 + at), y1 = _mm_loadu_ps(q.y1 + at);
     const __m128 dx = _mm_sub_ps(x1, x0), dy = _mm_sub_ps(y1, y0);
     const __m128 right = _mm_cmpgt_ps(dx, zero), down = _mm_cmpgt_ps(dy, zero);
-    const __m128 steep_x = _mm_cmpge_ps(abs_ps(dx), tiny), steep_y = _mm_cmpge_ps(abs_ps(dy), tiny);
+    const __m128 steep_x = _mm_cmpge_ps(abs_ps(dx), tiny),
+                 steep_y = _mm_cmpge_ps(abs_ps(dy), tiny);
     const __m128 inv_x = _mm_and_ps(steep_x, _mm_div_ps(one, dx));
     const __m128 inv_y = _mm_and_ps(steep_y, _mm_div_ps(one, dy));
     // +1 where the edge goes right (down), -1 where it does not.
     const __m128i minus_one = _mm_set1_epi32(-1);
-    const __m128i step_ix = _mm_sub_epi32(minus_one, _mm_add_epi32(_mm_castps_si128(right),
-                                                                  _mm_castps_si128(right)));
-    const __m128i step_iy = _mm_sub_epi32(minus_one, _mm_add_epi32(_mm_castps_si128(down),
-                                                                  _mm_castps_si128(down)));
+    const __m128i step_ix = _mm_sub_epi32(
+        minus_one, _mm_add_epi32(_mm_castps_si128(right), _mm_castps_si128(right)));
+    const __m128i step_iy = _mm_sub_epi32(
+        minus_one, _mm_add_epi32(_mm_castps_si128(down), _mm_castps_si128(down)));
     const __m128 step_x = _mm_cvtepi32_ps(step_ix), step_y = _mm_cvtepi32_ps(step_iy);
     const __m128 step_tx = abs_ps(inv_x), step_ty = abs_ps(inv_y);
     __m128i ix = _mm_cvttps_epi32(x0), iy = _mm_cvttps_epi32(y0);
@@ -453,11 +478,12 @@ void cut4(const accumulation_buffer& b, const edge_queue& q, int32_t at)
     while (_mm_movemask_ps(active) != 0) {
         const __m128 done = _mm_and_ps(_mm_cmpge_ps(tx, one), _mm_cmpge_ps(ty, one));
         const __m128 column = _mm_andnot_ps(done, _mm_cmple_ps(tx, ty));
-        const __m128 row = _mm_andnot_ps(_mm_or_ps(done, column), _mm_castsi128_ps(minus_one));
-        const __m128 column_y = _mm_min_ps(_mm_max_ps(_mm_add_ps(y0, _mm_mul_ps(tx, dy)), top),
-                                           _mm_add_ps(top, one));
-        const __m128 row_x = _mm_min_ps(_mm_max_ps(_mm_add_ps(x0, _mm_mul_ps(ty, dx)), left),
-                                        _mm_add_ps(left, one));
+        const __m128 row =
+            _mm_andnot_ps(_mm_or_ps(done, column), _mm_castsi128_ps(minus_one));
+        const __m128 column_y = _mm_min_ps(
+            _mm_max_ps(_mm_add_ps(y0, _mm_mul_ps(tx, dy)), top), _mm_add_ps(top, one));
+        const __m128 row_x = _mm_min_ps(
+            _mm_max_ps(_mm_add_ps(x0, _mm_mul_ps(ty, dx)), left), _mm_add_ps(left, one));
         const __m128 nx = select(done, x1, select(column, line_x, row_x));
         const __m128 ny = select(done, y1, select(column, column_y, line_y));
         const __m128 keep = _mm_and_ps(active, _mm_cmpneq_ps(cy, ny));
@@ -487,7 +513,8 @@ void cut_queued(const accumulation_buffer& b, edge_queue& q, bool all)
     for (; at + 4 <= q.count; at += 4) cut4(b, q, at);
     int32_t left = q.count - at;
     if (all && left > 0) {
-        for (int32_t i = q.count; i < at + 4; ++i) q.x0[i] = q.y0[i] = q.x1[i] = q.y1[i] = 0.0f;
+        for (int32_t i = q.count; i < at + 4; ++i)
+            q.x0[i] = q.y0[i] = q.x1[i] = q.y1[i] = 0.0f;
         cut4(b, q, at);
         left = 0;
     }
@@ -501,17 +528,17 @@ void cut_queued(const accumulation_buffer& b, edge_queue& q, bool all)
 }
 
 // Adds the queued edges one by one and empties the queue.
-template <bool wide>
-void add_queued(const accumulation_buffer& b, edge_queue& q)
+template <bool wide> void add_queued(const accumulation_buffer& b, edge_queue& q)
 {
-    for (int32_t i = 0; i < q.count; ++i) add_edge<wide>(b, q.x0[i], q.y0[i], q.x1[i], q.y1[i]);
+    for (int32_t i = 0; i < q.count; ++i)
+        add_edge<wide>(b, q.x0[i], q.y0[i], q.x1[i], q.y1[i]);
     q.count = 0;
 }
 
 // An edge the one-pixel test turned down: short ones inside the image wait
 // in the queue for cut4, the others are cut or clipped on their own.
-void take_edge(const accumulation_buffer& b, edge_queue& q, bool cuttable, float x0, float y0,
-               float x1, float y1)
+void take_edge(const accumulation_buffer& b, edge_queue& q, bool cuttable, float x0,
+               float y0, float x1, float y1)
 {
     if (!cuttable) {
         add_edge<false>(b, x0, y0, x1, y1);
@@ -528,12 +555,14 @@ void take_edge(const accumulation_buffer& b, edge_queue& q, bool cuttable, float
 
 } // namespace
 
-void accumulate_ring_sse2(const accumulation_buffer& b, walk_queues& queues, const matrix_f& m,
-                          const float* xs, const float* ys, int32_t edge_count, ring_bounds& box)
+void accumulate_ring_sse2(const accumulation_buffer& b, walk_queues& queues,
+                          const matrix_f& m, const float* xs, const float* ys,
+                          int32_t edge_count, ring_bounds& box)
 {
     edge_queue& q = queues.short_edges;
     const __m128 zero = _mm_setzero_ps();
-    const __m128 width = _mm_set1_ps(float(b.width)), height = _mm_set1_ps(float(b.height));
+    const __m128 width = _mm_set1_ps(float(b.width)),
+                 height = _mm_set1_ps(float(b.height));
     const __m128 sx = _mm_set1_ps(m.sx), shx = _mm_set1_ps(m.shx), tx = _mm_set1_ps(m.tx);
     const __m128 shy = _mm_set1_ps(m.shy), sy = _mm_set1_ps(m.sy), ty = _mm_set1_ps(m.ty);
     const __m128i stride = _mm_set1_epi32(int32_t(b.stride)), spare = spare_lanes(b);
@@ -548,10 +577,14 @@ void accumulate_ring_sse2(const accumulation_buffer& b, walk_queues& queues, con
         // map_x and map_y, the start and end points of four edges.
         const __m128 u0 = _mm_loadu_ps(xs + i), v0 = _mm_loadu_ps(ys + i);
         const __m128 u1 = _mm_loadu_ps(xs + i + 1), v1 = _mm_loadu_ps(ys + i + 1);
-        const __m128 x0 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(sx, u0), _mm_mul_ps(shx, v0)), tx);
-        const __m128 y0 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(shy, u0), _mm_mul_ps(sy, v0)), ty);
-        const __m128 x1 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(sx, u1), _mm_mul_ps(shx, v1)), tx);
-        const __m128 y1 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(shy, u1), _mm_mul_ps(sy, v1)), ty);
+        const __m128 x0 =
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(sx, u0), _mm_mul_ps(shx, v0)), tx);
+        const __m128 y0 =
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(shy, u0), _mm_mul_ps(sy, v0)), ty);
+        const __m128 x1 =
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(sx, u1), _mm_mul_ps(shx, v1)), tx);
+        const __m128 y1 =
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(shy, u1), _mm_mul_ps(sy, v1)), ty);
         x_min = _mm_min_ps(x_min, x1);
         x_max = _mm_max_ps(x_max, x1);
         y_min = _mm_min_ps(y_min, y1);
@@ -559,25 +592,28 @@ void accumulate_ring_sse2(const accumulation_buffer& b, walk_queues& queues, con
         // one_pixel_edge, four at a time.
         const __m128 x_low = _mm_min_ps(x0, x1), x_high = _mm_max_ps(x0, x1);
         const __m128 y_low = _mm_min_ps(y0, y1), y_high = _mm_max_ps(y0, y1);
-        const __m128 inside =
-            _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(x_low, zero), _mm_cmplt_ps(x_high, width)),
-                       _mm_and_ps(_mm_cmpge_ps(y_low, zero), _mm_cmplt_ps(y_high, height)));
+        const __m128 inside = _mm_and_ps(
+            _mm_and_ps(_mm_cmpge_ps(x_low, zero), _mm_cmplt_ps(x_high, width)),
+            _mm_and_ps(_mm_cmpge_ps(y_low, zero), _mm_cmplt_ps(y_high, height)));
         const __m128i ix = _mm_cvttps_epi32(x_low), iy = _mm_cvttps_epi32(y_low);
-        const __m128i ix_high = _mm_cvttps_epi32(x_high), iy_high = _mm_cvttps_epi32(y_high);
-        const __m128i same = _mm_and_si128(_mm_cmpeq_epi32(ix, ix_high), _mm_cmpeq_epi32(iy, iy_high));
+        const __m128i ix_high = _mm_cvttps_epi32(x_high),
+                      iy_high = _mm_cvttps_epi32(y_high);
+        const __m128i same =
+            _mm_and_si128(_mm_cmpeq_epi32(ix, ix_high), _mm_cmpeq_epi32(iy, iy_high));
         const __m128 keep = _mm_and_ps(inside, _mm_castsi128_ps(same));
         kernel4(x0, y0, x1, y1, ix, iy, stride, _mm_castps_si128(keep), spare, r);
         for (int k = 0; k < 4; ++k) add_result(cells, r, k);
         const int simple = _mm_movemask_ps(keep);
         if (simple == 15) continue;
         // The others: short ones queued for cut4, the rest cut or clipped one by one.
-        const __m128i spans = _mm_and_si128(_mm_cmplt_epi32(_mm_sub_epi32(ix_high, ix), three),
-                                            _mm_cmplt_epi32(_mm_sub_epi32(iy_high, iy), three));
+        const __m128i spans =
+            _mm_and_si128(_mm_cmplt_epi32(_mm_sub_epi32(ix_high, ix), three),
+                          _mm_cmplt_epi32(_mm_sub_epi32(iy_high, iy), three));
         const int cuttable = _mm_movemask_ps(_mm_and_ps(inside, _mm_castsi128_ps(spans)));
         // add_edge drops these at once: flat, above, below or right of the image.
-        const __m128 dropped = _mm_or_ps(
-            _mm_or_ps(_mm_cmpeq_ps(y0, y1), _mm_cmple_ps(y_high, zero)),
-            _mm_or_ps(_mm_cmpge_ps(y_low, height), _mm_cmpge_ps(x_low, width)));
+        const __m128 dropped =
+            _mm_or_ps(_mm_or_ps(_mm_cmpeq_ps(y0, y1), _mm_cmple_ps(y_high, zero)),
+                      _mm_or_ps(_mm_cmpge_ps(y_low, height), _mm_cmpge_ps(x_low, width)));
         _mm_store_ps(ends[0], x0);
         _mm_store_ps(ends[1], y0);
         _mm_store_ps(ends[2], x1);
@@ -585,7 +621,8 @@ void accumulate_ring_sse2(const accumulation_buffer& b, walk_queues& queues, con
         for (int others = ~(simple | _mm_movemask_ps(dropped)) & 15; others != 0;
              others &= others - 1) {
             const int k = __builtin_ctz(unsigned(others));
-            take_edge(b, q, cuttable >> k & 1, ends[0][k], ends[1][k], ends[2][k], ends[3][k]);
+            take_edge(b, q, cuttable >> k & 1, ends[0][k], ends[1][k], ends[2][k],
+                      ends[3][k]);
         }
     }
     cut_queued(b, q, true);
@@ -603,13 +640,11 @@ void accumulate_ring_sse2(const accumulation_buffer& b, walk_queues& queues, con
     box.add(map_x(m, xs[0], ys[0]), map_y(m, xs[0], ys[0]));
 }
 
-
 // The SSE2 ring walk eight edges at a time (cutting stays four at a time).
 // Every helper carries the target so that it inlines here and nowhere else.
 #define ACCUMULATION_AVX2 __attribute__((target("avx2")))
 
-namespace
-{
+namespace {
 
 struct kernel_result8
 {
@@ -625,24 +660,28 @@ ACCUMULATION_AVX2 inline __m256i spare_lanes8(const accumulation_buffer& b)
                             _mm256_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14));
 }
 
-ACCUMULATION_AVX2 inline void kernel8(__m256 x0, __m256 y0, __m256 x1, __m256 y1, __m256i ix,
-                                      __m256i iy, __m256i stride, __m256i keep, __m256i spare,
-                                      kernel_result8& out)
+ACCUMULATION_AVX2 inline void kernel8(__m256 x0, __m256 y0, __m256 x1, __m256 y1,
+                                      __m256i ix, __m256i iy, __m256i stride,
+                                      __m256i keep, __m256i spare, kernel_result8& out)
 {
     const __m256 scale = _mm256_set1_ps(one_pixel_f);
     const __m256 left = _mm256_cvtepi32_ps(ix), top = _mm256_cvtepi32_ps(iy);
-    const __m256i cover =
-        _mm256_sub_epi32(_mm256_cvtps_epi32(_mm256_mul_ps(_mm256_sub_ps(y1, top), scale)),
-                         _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_sub_ps(y0, top), scale)));
+    const __m256i cover = _mm256_sub_epi32(
+        _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_sub_ps(y1, top), scale)),
+        _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_sub_ps(y0, top), scale)));
     const __m256 right_share = _mm256_sub_ps(
         _mm256_set1_ps(1.0f),
         _mm256_mul_ps(_mm256_set1_ps(0.5f),
                       _mm256_add_ps(_mm256_sub_ps(x0, left), _mm256_sub_ps(x1, left))));
-    const __m256i here = _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(cover), right_share));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(out.at),
-                       _mm256_or_si256(_mm256_and_si256(_mm256_add_epi32(_mm256_mullo_epi32(iy, stride), ix), keep),
-                                       _mm256_andnot_si256(keep, spare)));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(out.here), _mm256_and_si256(here, keep));
+    const __m256i here =
+        _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(cover), right_share));
+    _mm256_store_si256(
+        reinterpret_cast<__m256i*>(out.at),
+        _mm256_or_si256(
+            _mm256_and_si256(_mm256_add_epi32(_mm256_mullo_epi32(iy, stride), ix), keep),
+            _mm256_andnot_si256(keep, spare)));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(out.here),
+                       _mm256_and_si256(here, keep));
     _mm256_store_si256(reinterpret_cast<__m256i*>(out.rest),
                        _mm256_and_si256(_mm256_sub_epi32(cover, here), keep));
 }
@@ -682,8 +721,8 @@ ACCUMULATION_AVX2 inline int32_t horizontal_max8(__m256i v)
 }
 
 // walk_long, eight steps at a time, operation for operation.
-ACCUMULATION_AVX2 void walk_long8(const accumulation_buffer& b, float x0, float y0, float x1,
-                                  float y1)
+ACCUMULATION_AVX2 void walk_long8(const accumulation_buffer& b, float x0, float y0,
+                                  float x1, float y1)
 {
     const long_edge e = lay_long_edge(x0, y0, x1, y1);
     const __m256 u0 = _mm256_set1_ps(e.u0), v0 = _mm256_set1_ps(e.v0);
@@ -698,26 +737,38 @@ ACCUMULATION_AVX2 void walk_long8(const accumulation_buffer& b, float x0, float 
     // The rest of the last vector chunk, for the cell right of it.
     uint32_t carry_at = b.spare, carry = 0;
     for (int32_t a0 = e.first; a0 <= e.last; a0 += 8) {
-        const __m256i a = _mm256_add_epi32(_mm256_set1_epi32(a0), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-        const __m256 active = _mm256_castsi256_ps(_mm256_cmpgt_epi32(_mm256_add_epi32(last, _mm256_set1_epi32(1)), a));
+        const __m256i a = _mm256_add_epi32(_mm256_set1_epi32(a0),
+                                           _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        const __m256 active = _mm256_castsi256_ps(
+            _mm256_cmpgt_epi32(_mm256_add_epi32(last, _mm256_set1_epi32(1)), a));
         const __m256 is_first = _mm256_castsi256_ps(_mm256_cmpeq_epi32(a, first));
         const __m256 is_last = _mm256_castsi256_ps(_mm256_cmpeq_epi32(a, last));
         const __m256 fa = _mm256_cvtepi32_ps(a);
         const __m256 fb = _mm256_cvtepi32_ps(_mm256_add_epi32(a, _mm256_set1_epi32(1)));
         const __m256 ua = select8(is_first, u0, fa), ub = select8(is_last, u1, fb);
-        __m256 va = select8(is_first, v0,
-                            clamp8(_mm256_add_ps(v0, _mm256_mul_ps(_mm256_sub_ps(fa, u0), dvdu)), v_low, v_high));
-        __m256 vb = select8(is_last, v1,
-                            clamp8(_mm256_add_ps(v0, _mm256_mul_ps(_mm256_sub_ps(fb, u0), dvdu)), v_low, v_high));
+        __m256 va =
+            select8(is_first, v0,
+                    clamp8(_mm256_add_ps(v0, _mm256_mul_ps(_mm256_sub_ps(fa, u0), dvdu)),
+                           v_low, v_high));
+        __m256 vb =
+            select8(is_last, v1,
+                    clamp8(_mm256_add_ps(v0, _mm256_mul_ps(_mm256_sub_ps(fb, u0), dvdu)),
+                           v_low, v_high));
         const __m256 v_min = _mm256_min_ps(va, vb), v_max = _mm256_max_ps(va, vb);
         const __m256 line = _mm256_cvtepi32_ps(_mm256_cvttps_epi32(v_max));
         const __m256 cut = _mm256_and_ps(slanted, _mm256_cmp_ps(line, v_min, _CMP_GT_OQ));
-        const __m256 us = select8(cut, clamp8(_mm256_add_ps(u0, _mm256_mul_ps(_mm256_sub_ps(line, v0), dudv)), ua, ub), ub);
+        const __m256 us = select8(
+            cut,
+            clamp8(_mm256_add_ps(u0, _mm256_mul_ps(_mm256_sub_ps(line, v0), dudv)), ua,
+                   ub),
+            ub);
         const __m256 vs = select8(cut, line, vb);
         const __m256 rising = _mm256_cmp_ps(va, line, _CMP_LT_OQ);
         const __m256 below = _mm256_sub_ps(line, one), above = _mm256_add_ps(line, one);
-        va = select8(cut, select8(rising, _mm256_max_ps(va, below), _mm256_min_ps(va, above)), va);
-        vb = select8(cut, select8(rising, _mm256_min_ps(vb, above), _mm256_max_ps(vb, below)), vb);
+        va = select8(
+            cut, select8(rising, _mm256_max_ps(va, below), _mm256_min_ps(va, above)), va);
+        vb = select8(
+            cut, select8(rising, _mm256_min_ps(vb, above), _mm256_max_ps(vb, below)), vb);
         // Two pieces a step: (ua, va)-(us, vs), and where cut (us, line)-(ub, vb).
         // The steps of a shallow edge are columns a0 .. a0 + 7: within one
         // row their pieces touch the cells of those columns and the one
@@ -733,44 +784,56 @@ ACCUMULATION_AVX2 void walk_long8(const accumulation_buffer& b, float x0, float 
                 std::swap(q0x, q1x);
                 std::swap(q0y, q1y);
             }
-            const __m256 keep1 = _mm256_and_ps(active, _mm256_cmp_ps(p0y, p1y, _CMP_NEQ_OQ));
-            const __m256 keep2 = _mm256_and_ps(_mm256_and_ps(active, cut), _mm256_cmp_ps(q0y, q1y, _CMP_NEQ_OQ));
+            const __m256 keep1 =
+                _mm256_and_ps(active, _mm256_cmp_ps(p0y, p1y, _CMP_NEQ_OQ));
+            const __m256 keep2 = _mm256_and_ps(_mm256_and_ps(active, cut),
+                                               _mm256_cmp_ps(q0y, q1y, _CMP_NEQ_OQ));
             const __m256i row1 = _mm256_cvttps_epi32(_mm256_min_ps(p0y, p1y));
             const __m256i row2 = _mm256_cvttps_epi32(_mm256_min_ps(q0y, q1y));
             const __m256i zero_i = _mm256_setzero_si256();
-            kernel8(p0x, p0y, p1x, p1y, _mm256_cvttps_epi32(_mm256_min_ps(p0x, p1x)), row1, stride,
-                    _mm256_castps_si256(keep1), spare, r);
-            const __m256i here1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(r.here));
-            const __m256i rest1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(r.rest));
+            kernel8(p0x, p0y, p1x, p1y, _mm256_cvttps_epi32(_mm256_min_ps(p0x, p1x)),
+                    row1, stride, _mm256_castps_si256(keep1), spare, r);
+            const __m256i here1 =
+                _mm256_load_si256(reinterpret_cast<const __m256i*>(r.here));
+            const __m256i rest1 =
+                _mm256_load_si256(reinterpret_cast<const __m256i*>(r.rest));
             __m256i here2 = zero_i, rest2 = zero_i;
             if (_mm256_movemask_ps(keep2) != 0) {
-                kernel8(q0x, q0y, q1x, q1y, _mm256_cvttps_epi32(_mm256_min_ps(q0x, q1x)), row2,
-                        stride, _mm256_castps_si256(keep2), spare, r);
+                kernel8(q0x, q0y, q1x, q1y, _mm256_cvttps_epi32(_mm256_min_ps(q0x, q1x)),
+                        row2, stride, _mm256_castps_si256(keep2), spare, r);
                 here2 = _mm256_load_si256(reinterpret_cast<const __m256i*>(r.here));
                 rest2 = _mm256_load_si256(reinterpret_cast<const __m256i*>(r.rest));
             }
             // The rows the kept pieces reach.
-            const __m256i big = _mm256_set1_epi32(INT32_MAX), small = _mm256_set1_epi32(-1);
-            const __m256i k1 = _mm256_castps_si256(keep1), k2 = _mm256_castps_si256(keep2);
-            const int32_t low = horizontal_min8(_mm256_min_epi32(_mm256_blendv_epi8(big, row1, k1),
-                                                                 _mm256_blendv_epi8(big, row2, k2)));
-            const int32_t high = horizontal_max8(_mm256_max_epi32(_mm256_blendv_epi8(small, row1, k1),
-                                                                  _mm256_blendv_epi8(small, row2, k2)));
+            const __m256i big = _mm256_set1_epi32(INT32_MAX),
+                          small = _mm256_set1_epi32(-1);
+            const __m256i k1 = _mm256_castps_si256(keep1),
+                          k2 = _mm256_castps_si256(keep2);
+            const int32_t low = horizontal_min8(_mm256_min_epi32(
+                _mm256_blendv_epi8(big, row1, k1), _mm256_blendv_epi8(big, row2, k2)));
+            const int32_t high =
+                horizontal_max8(_mm256_max_epi32(_mm256_blendv_epi8(small, row1, k1),
+                                                 _mm256_blendv_epi8(small, row2, k2)));
             const __m256i to_next = _mm256_setr_epi32(7, 0, 1, 2, 3, 4, 5, 6);
             for (int32_t y = low; y <= high; ++y) {
                 const __m256i at_row = _mm256_set1_epi32(y);
                 const __m256i m1 = _mm256_and_si256(k1, _mm256_cmpeq_epi32(row1, at_row));
                 const __m256i m2 = _mm256_and_si256(k2, _mm256_cmpeq_epi32(row2, at_row));
-                const __m256i here = _mm256_add_epi32(_mm256_and_si256(m1, here1), _mm256_and_si256(m2, here2));
-                const __m256i rest = _mm256_add_epi32(_mm256_and_si256(m1, rest1), _mm256_and_si256(m2, rest2));
+                const __m256i here = _mm256_add_epi32(_mm256_and_si256(m1, here1),
+                                                      _mm256_and_si256(m2, here2));
+                const __m256i rest = _mm256_add_epi32(_mm256_and_si256(m1, rest1),
+                                                      _mm256_and_si256(m2, rest2));
                 // Lane k gets the rest of lane k - 1, lane 0 its own share.
-                const __m256i shifted = _mm256_blend_epi32(_mm256_permutevar8x32_epi32(rest, to_next), zero_i, 1);
-                const uint32_t first_cell = uint32_t(y) * uint32_t(b.stride) + uint32_t(a0);
+                const __m256i shifted = _mm256_blend_epi32(
+                    _mm256_permutevar8x32_epi32(rest, to_next), zero_i, 1);
+                const uint32_t first_cell =
+                    uint32_t(y) * uint32_t(b.stride) + uint32_t(a0);
                 // The last lane's rest is held back for the cell right of the
                 // chunk, so that the next chunk can take it into its vector.
                 __m256i add = _mm256_add_epi32(here, shifted);
                 if (carry_at == first_cell)
-                    add = _mm256_add_epi32(add, _mm256_setr_epi32(int32_t(carry), 0, 0, 0, 0, 0, 0, 0));
+                    add = _mm256_add_epi32(
+                        add, _mm256_setr_epi32(int32_t(carry), 0, 0, 0, 0, 0, 0, 0));
                 else
                     b.cells[carry_at] += carry;
                 __m256i* at = reinterpret_cast<__m256i*>(b.cells + first_cell);
@@ -818,10 +881,11 @@ struct compaction_table
 constexpr compaction_table compaction;
 
 // Appends the lanes of mask to q, in lane order; q has room for eight.
-ACCUMULATION_AVX2 inline void append8(edge_queue& q, int mask, __m256 x0, __m256 y0, __m256 x1,
-                                      __m256 y1)
+ACCUMULATION_AVX2 inline void append8(edge_queue& q, int mask, __m256 x0, __m256 y0,
+                                      __m256 x1, __m256 y1)
 {
-    const __m256i order = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(compaction.lanes[mask]));
+    const __m256i order =
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(compaction.lanes[mask]));
     const int32_t n = q.count;
     _mm256_storeu_ps(q.x0 + n, _mm256_permutevar8x32_ps(x0, order));
     _mm256_storeu_ps(q.y0 + n, _mm256_permutevar8x32_ps(y0, order));
@@ -832,14 +896,18 @@ ACCUMULATION_AVX2 inline void append8(edge_queue& q, int mask, __m256 x0, __m256
 
 } // namespace
 
-ACCUMULATION_AVX2 void accumulate_ring_avx2(const accumulation_buffer& b, walk_queues& queues,
-                                            const matrix_f& m, const float* xs, const float* ys,
+ACCUMULATION_AVX2 void accumulate_ring_avx2(const accumulation_buffer& b,
+                                            walk_queues& queues, const matrix_f& m,
+                                            const float* xs, const float* ys,
                                             int32_t edge_count, ring_bounds& box)
 {
     const __m256 zero = _mm256_setzero_ps();
-    const __m256 width = _mm256_set1_ps(float(b.width)), height = _mm256_set1_ps(float(b.height));
-    const __m256 sx = _mm256_set1_ps(m.sx), shx = _mm256_set1_ps(m.shx), tx = _mm256_set1_ps(m.tx);
-    const __m256 shy = _mm256_set1_ps(m.shy), sy = _mm256_set1_ps(m.sy), ty = _mm256_set1_ps(m.ty);
+    const __m256 width = _mm256_set1_ps(float(b.width)),
+                 height = _mm256_set1_ps(float(b.height));
+    const __m256 sx = _mm256_set1_ps(m.sx), shx = _mm256_set1_ps(m.shx),
+                 tx = _mm256_set1_ps(m.tx);
+    const __m256 shy = _mm256_set1_ps(m.shy), sy = _mm256_set1_ps(m.sy),
+                 ty = _mm256_set1_ps(m.ty);
     const __m256i stride = _mm256_set1_epi32(int32_t(b.stride)), spare = spare_lanes8(b);
     const __m256i three = _mm256_set1_epi32(3);
     uint32_t* const cells = b.cells;
@@ -852,29 +920,36 @@ ACCUMULATION_AVX2 void accumulate_ring_avx2(const accumulation_buffer& b, walk_q
     for (; i + 8 <= edge_count; i += 8) {
         const __m256 u0 = _mm256_loadu_ps(xs + i), v0 = _mm256_loadu_ps(ys + i);
         const __m256 u1 = _mm256_loadu_ps(xs + i + 1), v1 = _mm256_loadu_ps(ys + i + 1);
-        const __m256 x0 = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(sx, u0), _mm256_mul_ps(shx, v0)), tx);
-        const __m256 y0 = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(shy, u0), _mm256_mul_ps(sy, v0)), ty);
-        const __m256 x1 = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(sx, u1), _mm256_mul_ps(shx, v1)), tx);
-        const __m256 y1 = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(shy, u1), _mm256_mul_ps(sy, v1)), ty);
+        const __m256 x0 = _mm256_add_ps(
+            _mm256_add_ps(_mm256_mul_ps(sx, u0), _mm256_mul_ps(shx, v0)), tx);
+        const __m256 y0 = _mm256_add_ps(
+            _mm256_add_ps(_mm256_mul_ps(shy, u0), _mm256_mul_ps(sy, v0)), ty);
+        const __m256 x1 = _mm256_add_ps(
+            _mm256_add_ps(_mm256_mul_ps(sx, u1), _mm256_mul_ps(shx, v1)), tx);
+        const __m256 y1 = _mm256_add_ps(
+            _mm256_add_ps(_mm256_mul_ps(shy, u1), _mm256_mul_ps(sy, v1)), ty);
         x_min = _mm256_min_ps(x_min, x1);
         x_max = _mm256_max_ps(x_max, x1);
         y_min = _mm256_min_ps(y_min, y1);
         y_max = _mm256_max_ps(y_max, y1);
         const __m256 x_low = _mm256_min_ps(x0, x1), x_high = _mm256_max_ps(x0, x1);
         const __m256 y_low = _mm256_min_ps(y0, y1), y_high = _mm256_max_ps(y0, y1);
-        const __m256 inside = _mm256_and_ps(
-            _mm256_and_ps(_mm256_cmp_ps(x_low, zero, _CMP_GE_OQ), _mm256_cmp_ps(x_high, width, _CMP_LT_OQ)),
-            _mm256_and_ps(_mm256_cmp_ps(y_low, zero, _CMP_GE_OQ), _mm256_cmp_ps(y_high, height, _CMP_LT_OQ)));
+        const __m256 inside =
+            _mm256_and_ps(_mm256_and_ps(_mm256_cmp_ps(x_low, zero, _CMP_GE_OQ),
+                                        _mm256_cmp_ps(x_high, width, _CMP_LT_OQ)),
+                          _mm256_and_ps(_mm256_cmp_ps(y_low, zero, _CMP_GE_OQ),
+                                        _mm256_cmp_ps(y_high, height, _CMP_LT_OQ)));
         const __m256i ix = _mm256_cvttps_epi32(x_low), iy = _mm256_cvttps_epi32(y_low);
-        const __m256i ix_high = _mm256_cvttps_epi32(x_high), iy_high = _mm256_cvttps_epi32(y_high);
-        const __m256i same =
-            _mm256_and_si256(_mm256_cmpeq_epi32(ix, ix_high), _mm256_cmpeq_epi32(iy, iy_high));
+        const __m256i ix_high = _mm256_cvttps_epi32(x_high),
+                      iy_high = _mm256_cvttps_epi32(y_high);
+        const __m256i same = _mm256_and_si256(_mm256_cmpeq_epi32(ix, ix_high),
+                                              _mm256_cmpeq_epi32(iy, iy_high));
         const __m256 keep = _mm256_and_ps(inside, _mm256_castsi256_ps(same));
         kernel8(x0, y0, x1, y1, ix, iy, stride, _mm256_castps_si256(keep), spare, r);
         // Eight edges in one cell (runs of sub-pixel edges): one addition.
         const __m256i at = _mm256_load_si256(reinterpret_cast<const __m256i*>(r.at));
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(at, _mm256_permutevar8x32_epi32(
-                at, _mm256_setzero_si256()))) == -1) {
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(
+                at, _mm256_permutevar8x32_epi32(at, _mm256_setzero_si256()))) == -1) {
             uint32_t here = 0, rest = 0;
             for (int k = 0; k < 8; ++k) {
                 here += r.here[k];
@@ -894,15 +969,18 @@ ACCUMULATION_AVX2 void accumulate_ring_avx2(const accumulation_buffer& b, walk_q
             _mm256_and_si256(_mm256_cmpgt_epi32(three, _mm256_sub_epi32(ix_high, ix)),
                              _mm256_cmpgt_epi32(three, _mm256_sub_epi32(iy_high, iy))));
         const __m256 cuttable = _mm256_andnot_ps(keep, _mm256_and_ps(inside, spans));
-        const __m256 dropped = _mm256_or_ps(
-            _mm256_or_ps(_mm256_cmp_ps(y0, y1, _CMP_EQ_OQ), _mm256_cmp_ps(y_high, zero, _CMP_LE_OQ)),
-            _mm256_or_ps(_mm256_cmp_ps(y_low, height, _CMP_GE_OQ),
-                         _mm256_cmp_ps(x_low, width, _CMP_GE_OQ)));
-        const __m256 other = _mm256_andnot_ps(_mm256_or_ps(_mm256_or_ps(keep, cuttable), dropped),
-                                              _mm256_castsi256_ps(_mm256_set1_epi32(-1)));
+        const __m256 dropped =
+            _mm256_or_ps(_mm256_or_ps(_mm256_cmp_ps(y0, y1, _CMP_EQ_OQ),
+                                      _mm256_cmp_ps(y_high, zero, _CMP_LE_OQ)),
+                         _mm256_or_ps(_mm256_cmp_ps(y_low, height, _CMP_GE_OQ),
+                                      _mm256_cmp_ps(x_low, width, _CMP_GE_OQ)));
+        const __m256 other =
+            _mm256_andnot_ps(_mm256_or_ps(_mm256_or_ps(keep, cuttable), dropped),
+                             _mm256_castsi256_ps(_mm256_set1_epi32(-1)));
         append8(short_edges, _mm256_movemask_ps(cuttable), x0, y0, x1, y1);
         append8(other_edges, _mm256_movemask_ps(other), x0, y0, x1, y1);
-        if (short_edges.count >= edge_queue::flush_mark) cut_queued(b, short_edges, false);
+        if (short_edges.count >= edge_queue::flush_mark)
+            cut_queued(b, short_edges, false);
         if (other_edges.count >= edge_queue::flush_mark) add_queued<true>(b, other_edges);
     }
     cut_queued(b, short_edges, true);

@@ -77,14 +77,17 @@ struct ring_bounds
 // sy * y) + ty in float, adds its edges and grows box by its points. Every
 // mapped point must be finite. The SIMD versions set edges aside in queues,
 // empty before and after.
-void accumulate_ring_plain(const accumulation_buffer& buffer, const matrix_f& m, const float* xs,
-                           const float* ys, int32_t edge_count, ring_bounds& box);
+void accumulate_ring_plain(const accumulation_buffer& buffer, const matrix_f& m,
+                           const float* xs, const float* ys, int32_t edge_count,
+                           ring_bounds& box);
 #if defined(ACCUMULATION_SSE2)
-void accumulate_ring_sse2(const accumulation_buffer& buffer, walk_queues& queues, const matrix_f& m,
-                          const float* xs, const float* ys, int32_t edge_count, ring_bounds& box);
+void accumulate_ring_sse2(const accumulation_buffer& buffer, walk_queues& queues,
+                          const matrix_f& m, const float* xs, const float* ys,
+                          int32_t edge_count, ring_bounds& box);
 // Only where __builtin_cpu_supports("avx2").
-void accumulate_ring_avx2(const accumulation_buffer& buffer, walk_queues& queues, const matrix_f& m,
-                          const float* xs, const float* ys, int32_t edge_count, ring_bounds& box);
+void accumulate_ring_avx2(const accumulation_buffer& buffer, walk_queues& queues,
+                          const matrix_f& m, const float* xs, const float* ys,
+                          int32_t edge_count, ring_bounds& box);
 #endif
 
 #endif

@@ -11,8 +11,7 @@
 static_assert(accumulation_buffer::one_pixel == 32768,
               "the sweeps read coverage as a saturated 16-bit fraction of 2^15");
 
-namespace
-{
+namespace {
 
 // Coverage 0..255 of a pixel whose integrated winding is sum. Written as the
 // SIMD sweeps compute it: the rule gives v (0..2^15 for even-odd, |sum|
@@ -66,8 +65,7 @@ void sweep_rows_plain(const sweep_job& job)
 
 #if defined(ACCUMULATION_SSE2)
 
-namespace
-{
+namespace {
 
 // 16-bit lanes: paint * c + dst * (255 - c) + 128, then the exact rounding
 // division by 255 of mix().
@@ -87,10 +85,14 @@ inline void blend8(uint8_t* p, __m128i c, __m128i paint)
     const __m128i c_lo = _mm_unpacklo_epi16(c, c), c_hi = _mm_unpackhi_epi16(c, c);
     const __m128i d0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const __m128i d1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
-    const __m128i r0 = mix_lanes(_mm_unpacklo_epi8(d0, zero), _mm_unpacklo_epi32(c_lo, c_lo), paint);
-    const __m128i r1 = mix_lanes(_mm_unpackhi_epi8(d0, zero), _mm_unpackhi_epi32(c_lo, c_lo), paint);
-    const __m128i r2 = mix_lanes(_mm_unpacklo_epi8(d1, zero), _mm_unpacklo_epi32(c_hi, c_hi), paint);
-    const __m128i r3 = mix_lanes(_mm_unpackhi_epi8(d1, zero), _mm_unpackhi_epi32(c_hi, c_hi), paint);
+    const __m128i r0 =
+        mix_lanes(_mm_unpacklo_epi8(d0, zero), _mm_unpacklo_epi32(c_lo, c_lo), paint);
+    const __m128i r1 =
+        mix_lanes(_mm_unpackhi_epi8(d0, zero), _mm_unpackhi_epi32(c_lo, c_lo), paint);
+    const __m128i r2 =
+        mix_lanes(_mm_unpacklo_epi8(d1, zero), _mm_unpacklo_epi32(c_hi, c_hi), paint);
+    const __m128i r3 =
+        mix_lanes(_mm_unpackhi_epi8(d1, zero), _mm_unpackhi_epi32(c_hi, c_hi), paint);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(r0, r1));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16), _mm_packus_epi16(r2, r3));
 }
@@ -109,8 +111,7 @@ inline __m128i abs32(__m128i v)
     return _mm_sub_epi32(_mm_xor_si128(v, sign), sign);
 }
 
-template <bool even_odd>
-inline __m128i rule4(__m128i sum)
+template <bool even_odd> inline __m128i rule4(__m128i sum)
 {
     if (even_odd) {
         const __m128i half = _mm_set1_epi32(32768);
@@ -121,12 +122,12 @@ inline __m128i rule4(__m128i sum)
 }
 
 // Coverage 0..255 in eight 16-bit lanes from two vectors of sums.
-template <bool even_odd>
-inline __m128i coverage8(__m128i s0, __m128i s1)
+template <bool even_odd> inline __m128i coverage8(__m128i s0, __m128i s1)
 {
     const __m128i k510 = _mm_set1_epi16(510);
     const __m128i v = _mm_packs_epi32(rule4<even_odd>(s0), rule4<even_odd>(s1));
-    return _mm_add_epi16(_mm_mulhi_epu16(v, k510), _mm_srli_epi16(_mm_mullo_epi16(v, k510), 15));
+    return _mm_add_epi16(_mm_mulhi_epu16(v, k510),
+                         _mm_srli_epi16(_mm_mullo_epi16(v, k510), 15));
 }
 
 inline bool all_equal(__m128i a, __m128i b)
@@ -134,11 +135,10 @@ inline bool all_equal(__m128i a, __m128i b)
     return _mm_movemask_epi8(_mm_cmpeq_epi16(a, b)) == 0xffff;
 }
 
-template <bool even_odd>
-void sweep_sse2(const sweep_job& job)
+template <bool even_odd> void sweep_sse2(const sweep_job& job)
 {
-    const __m128i paint = _mm_setr_epi16(job.blue, job.green, job.red, 255,
-                                         job.blue, job.green, job.red, 255);
+    const __m128i paint = _mm_setr_epi16(job.blue, job.green, job.red, 255, job.blue,
+                                         job.green, job.red, 255);
     const uint32_t solid_word = uint32_t(job.blue) | uint32_t(job.green) << 8 |
                                 uint32_t(job.red) << 16 | 0xff000000u;
     const __m128i solid = _mm_set1_epi32(int32_t(solid_word));
@@ -160,7 +160,8 @@ void sweep_sse2(const sweep_job& job)
             const __m128i a0 = _mm_loadu_si128(at), a1 = _mm_loadu_si128(at + 1);
             __m128i c;
             bool solid_block;
-            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_or_si128(a0, a1), zero)) == 0xffff) {
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_or_si128(a0, a1), zero)) ==
+                0xffff) {
                 if (!flat_known) {
                     flat = coverage8<even_odd>(carry, carry);
                     flat_empty = all_equal(flat, zero);
@@ -220,8 +221,7 @@ void sweep_rows_sse2(const sweep_job& job)
 // so that it inlines into the AVX2 function and nowhere else.
 #define ACCUMULATION_AVX2 __attribute__((target("avx2")))
 
-namespace
-{
+namespace {
 
 ACCUMULATION_AVX2 inline __m256i mix_lanes_avx2(__m256i dst, __m256i c, __m256i paint)
 {
@@ -238,15 +238,20 @@ ACCUMULATION_AVX2 inline __m256i mix_lanes_avx2(__m256i dst, __m256i c, __m256i 
 ACCUMULATION_AVX2 inline void blend16(uint8_t* p, __m256i c, __m256i paint)
 {
     const __m256i zero = _mm256_setzero_si256();
-    // Quarters 0, 2 | 1, 3: pixels 0-3 and 8-11 in the low half, 4-7 and 12-15 in the high.
+    // Quarters 0, 2 | 1, 3: pixels 0-3 and 8-11 in the low half, 4-7 and 12-15 in the
+    // high.
     const __m256i q = _mm256_permute4x64_epi64(c, _MM_SHUFFLE(3, 1, 2, 0));
     const __m256i c0 = _mm256_unpacklo_epi16(q, q), c1 = _mm256_unpackhi_epi16(q, q);
     __m256i* at = reinterpret_cast<__m256i*>(p);
     const __m256i d0 = _mm256_loadu_si256(at), d1 = _mm256_loadu_si256(at + 1);
-    const __m256i r0 = mix_lanes_avx2(_mm256_unpacklo_epi8(d0, zero), _mm256_unpacklo_epi32(c0, c0), paint);
-    const __m256i r1 = mix_lanes_avx2(_mm256_unpackhi_epi8(d0, zero), _mm256_unpackhi_epi32(c0, c0), paint);
-    const __m256i r2 = mix_lanes_avx2(_mm256_unpacklo_epi8(d1, zero), _mm256_unpacklo_epi32(c1, c1), paint);
-    const __m256i r3 = mix_lanes_avx2(_mm256_unpackhi_epi8(d1, zero), _mm256_unpackhi_epi32(c1, c1), paint);
+    const __m256i r0 = mix_lanes_avx2(_mm256_unpacklo_epi8(d0, zero),
+                                      _mm256_unpacklo_epi32(c0, c0), paint);
+    const __m256i r1 = mix_lanes_avx2(_mm256_unpackhi_epi8(d0, zero),
+                                      _mm256_unpackhi_epi32(c0, c0), paint);
+    const __m256i r2 = mix_lanes_avx2(_mm256_unpacklo_epi8(d1, zero),
+                                      _mm256_unpacklo_epi32(c1, c1), paint);
+    const __m256i r3 = mix_lanes_avx2(_mm256_unpackhi_epi8(d1, zero),
+                                      _mm256_unpackhi_epi32(c1, c1), paint);
     _mm256_storeu_si256(at, _mm256_packus_epi16(r0, r1));
     _mm256_storeu_si256(at + 1, _mm256_packus_epi16(r2, r3));
 }
@@ -273,12 +278,12 @@ ACCUMULATION_AVX2 inline __m256i abs32_avx2(__m256i v)
     return _mm256_sub_epi32(_mm256_xor_si256(v, sign), sign);
 }
 
-template <bool even_odd>
-ACCUMULATION_AVX2 inline __m256i rule8(__m256i sum)
+template <bool even_odd> ACCUMULATION_AVX2 inline __m256i rule8(__m256i sum)
 {
     if (even_odd) {
         const __m256i half = _mm256_set1_epi32(32768);
-        const __m256i u = _mm256_sub_epi32(_mm256_and_si256(sum, _mm256_set1_epi32(0xffff)), half);
+        const __m256i u =
+            _mm256_sub_epi32(_mm256_and_si256(sum, _mm256_set1_epi32(0xffff)), half);
         return _mm256_sub_epi32(half, abs32_avx2(u));
     }
     return abs32_avx2(sum);
@@ -290,7 +295,8 @@ ACCUMULATION_AVX2 inline __m256i coverage16(__m256i s0, __m256i s1)
 {
     const __m256i k510 = _mm256_set1_epi16(510);
     const __m256i v = _mm256_permute4x64_epi64(
-        _mm256_packs_epi32(rule8<even_odd>(s0), rule8<even_odd>(s1)), _MM_SHUFFLE(3, 1, 2, 0));
+        _mm256_packs_epi32(rule8<even_odd>(s0), rule8<even_odd>(s1)),
+        _MM_SHUFFLE(3, 1, 2, 0));
     return _mm256_add_epi16(_mm256_mulhi_epu16(v, k510),
                             _mm256_srli_epi16(_mm256_mullo_epi16(v, k510), 15));
 }
@@ -300,13 +306,11 @@ ACCUMULATION_AVX2 inline bool all_equal_avx2(__m256i a, __m256i b)
     return _mm256_movemask_epi8(_mm256_cmpeq_epi16(a, b)) == -1;
 }
 
-template <bool even_odd>
-ACCUMULATION_AVX2 void sweep_avx2(const sweep_job& job)
+template <bool even_odd> ACCUMULATION_AVX2 void sweep_avx2(const sweep_job& job)
 {
-    const __m256i paint = _mm256_setr_epi16(job.blue, job.green, job.red, 255,
-                                            job.blue, job.green, job.red, 255,
-                                            job.blue, job.green, job.red, 255,
-                                            job.blue, job.green, job.red, 255);
+    const __m256i paint = _mm256_setr_epi16(
+        job.blue, job.green, job.red, 255, job.blue, job.green, job.red, 255, job.blue,
+        job.green, job.red, 255, job.blue, job.green, job.red, 255);
     const uint32_t solid_word = uint32_t(job.blue) | uint32_t(job.green) << 8 |
                                 uint32_t(job.red) << 16 | 0xff000000u;
     const __m256i solid = _mm256_set1_epi32(int32_t(solid_word));

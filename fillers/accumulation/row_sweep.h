@@ -29,7 +29,7 @@ struct sweep_job
     int32_t width;          // [pixels] of the image; cells from here on are only cleared
     int32_t row_begin, row_end;       // rows to sweep; cells outside are zero
     int32_t column_begin, column_end; // columns that may be non-zero, end <= width + 2
-    bool even_odd;          // else non-zero
+    bool even_odd;                    // else non-zero
     uint8_t blue, green, red;
 };
 

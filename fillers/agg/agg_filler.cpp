@@ -6,11 +6,8 @@
 #include "fillers/agg/solid_paint.h"
 
 agg_filler::agg_filler(agg_render_target& target, bool clip_to_target)
-    : clips(clip_to_target),
-      bound_target(&target),
-      pixel_format(*target.rbuf),
-      base_renderer(pixel_format),
-      solid_renderer(base_renderer),
+    : clips(clip_to_target), bound_target(&target), pixel_format(*target.rbuf),
+      base_renderer(pixel_format), solid_renderer(base_renderer),
       transformed_paths(path_store, transform)
 {
     clip_rasterizer(target);
@@ -19,8 +16,7 @@ agg_filler::agg_filler(agg_render_target& target, bool clip_to_target)
 void agg_filler::clip_rasterizer(const agg_render_target& target)
 {
     // reset() keeps the clip box, so setting it once per binding is enough.
-    if (clips)
-        rasterizer->clip_box(0, 0, target.rbuf->width(), target.rbuf->height());
+    if (clips) rasterizer->clip_box(0, 0, target.rbuf->width(), target.rbuf->height());
 }
 
 void agg_filler::bind(agg_render_target& target)
@@ -32,9 +28,8 @@ void agg_filler::bind(agg_render_target& target)
     bound_target = &target;
 }
 
-void agg_filler::fill(render_target& target, path_handle& path,
-                      paint_handle& paint, fill_rule rule,
-                      const matrix_f& matrix)
+void agg_filler::fill(render_target& target, path_handle& path, paint_handle& paint,
+                      fill_rule rule, const matrix_f& matrix)
 {
     if (failed) return;
     agg_render_target& t = static_cast<agg_render_target&>(target);

@@ -77,7 +77,7 @@ private:
     // The rasterizer's clip box to target's buffer, when clipping is on.
     void clip_rasterizer(const agg_render_target& target);
 
-    const bool clips; // rasterizer clip box kept at the bound target
+    const bool clips;    // rasterizer clip box kept at the bound target
     bool failed = false; // rasterizer and scanline abandoned
     agg_guarded<rasterizer_type> rasterizer;
     agg_guarded<agg::scanline_p8> scanline;

@@ -8,8 +8,7 @@
 #include "fillers/agg/agg_render_target.h"
 #include "fillers/agg/agg_shape_builder.h"
 
-namespace
-{
+namespace {
 
 // The target wraps a rendering buffer over the caller's pixels, which the
 // kit keeps beside it; the builder writes into the filler's path store.
@@ -20,8 +19,7 @@ public:
         : buffer(image.pixels, unsigned(image.width), unsigned(image.height),
                  image.stride),
           made_target(&buffer)
-    {
-    }
+    {}
     agg_filler_kit(const agg_filler_kit&) = delete;
     agg_filler_kit& operator=(const agg_filler_kit&) = delete;
     ~agg_filler_kit() override
@@ -66,9 +64,15 @@ filler_kit* create_kit(const bgra_image& image, bool clip_to_target)
     return kit;
 }
 
-filler_kit* create_agg_kit(const bgra_image& image) { return create_kit(image, false); }
+filler_kit* create_agg_kit(const bgra_image& image)
+{
+    return create_kit(image, false);
+}
 
-filler_kit* create_agg_clip_kit(const bgra_image& image) { return create_kit(image, true); }
+filler_kit* create_agg_clip_kit(const bgra_image& image)
+{
+    return create_kit(image, true);
+}
 
 } // namespace
 
@@ -76,10 +80,11 @@ const char* const agg_fill_out_of_memory = "out of memory during fill";
 
 const filler_descriptor agg_filler_descriptor = {
     "agg", "AGG filler",
-    "AGG 2.x rasterizer_scanline_aa, scanline_p8, renderer_scanline_aa_solid; no clip box",
+    "AGG 2.x rasterizer_scanline_aa, scanline_p8, renderer_scanline_aa_solid; no clip "
+    "box",
     every_rule, create_agg_kit};
 
 const filler_descriptor agg_clip_filler_descriptor = {
     "agg-clip", "AGG filler, clipped",
-    "AGG 2.x as \"agg\", with the rasterizer clip box set to the image",
-    every_rule, create_agg_clip_kit};
+    "AGG 2.x as \"agg\", with the rasterizer clip box set to the image", every_rule,
+    create_agg_clip_kit};

@@ -15,8 +15,7 @@
 
 #include <new>
 
-template <class T>
-class agg_guarded
+template <class T> class agg_guarded
 {
 public:
     agg_guarded() { new (storage) T(); }

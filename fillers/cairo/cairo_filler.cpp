@@ -25,17 +25,16 @@
 #include "fillers/cairo/cairo_render_target.h"
 #include "fillers/cairo/cairo_solid_paint.h"
 
-void cairo_filler::fill(render_target& target, path_handle& path,
-                        paint_handle& paint, fill_rule rule,
-                        const matrix_f& matrix)
+void cairo_filler::fill(render_target& target, path_handle& path, paint_handle& paint,
+                        fill_rule rule, const matrix_f& matrix)
 {
     cairo_t* cr = static_cast<cairo_render_target&>(target).context();
     const cairo_path_t& p = static_cast<cairo_polygon_path&>(path).path;
     if (p.num_data == 0) return;
 
     cairo_matrix_t m;
-    cairo_matrix_init(&m, matrix.sx, matrix.shy, matrix.shx, matrix.sy,
-                      matrix.tx, matrix.ty);
+    cairo_matrix_init(&m, matrix.sx, matrix.shy, matrix.shx, matrix.sy, matrix.tx,
+                      matrix.ty);
     // A singular matrix flattens the polygon to no area; handed to Cairo it
     // would put the context into an error state that refuses every later
     // fill.

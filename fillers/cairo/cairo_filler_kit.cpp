@@ -6,8 +6,7 @@
 #include "fillers/cairo/cairo_render_target.h"
 #include "fillers/cairo/cairo_shape_builder.h"
 
-namespace
-{
+namespace {
 
 // Cairo records a failed operation in the context, which then refuses every
 // later one: the status read after the timed region covers every fill.

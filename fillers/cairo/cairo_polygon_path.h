@@ -16,7 +16,12 @@
 class cairo_polygon_path final : public path_handle
 {
 public:
-    cairo_polygon_path() { path.status = CAIRO_STATUS_SUCCESS; path.data = nullptr; path.num_data = 0; }
+    cairo_polygon_path()
+    {
+        path.status = CAIRO_STATUS_SUCCESS;
+        path.data = nullptr;
+        path.num_data = 0;
+    }
     cairo_polygon_path(const cairo_polygon_path&) = delete;
     cairo_polygon_path& operator=(const cairo_polygon_path&) = delete;
     ~cairo_polygon_path() override { delete[] path.data; }

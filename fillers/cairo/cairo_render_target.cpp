@@ -2,11 +2,11 @@
 
 #include <new>
 
-cairo_render_target* cairo_render_target::create(uint8_t* pixels, int width,
-                                                 int height, int stride)
+cairo_render_target* cairo_render_target::create(uint8_t* pixels, int width, int height,
+                                                 int stride)
 {
-    cairo_surface_t* s = cairo_image_surface_create_for_data(
-        pixels, CAIRO_FORMAT_ARGB32, width, height, stride);
+    cairo_surface_t* s = cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32,
+                                                             width, height, stride);
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(s);
         return nullptr;

@@ -6,8 +6,7 @@
 #include "fillers/cairo/cairo_polygon_path.h"
 #include "fillers/cairo/cairo_solid_paint.h"
 
-namespace
-{
+namespace {
 
 void put_header(cairo_path_data_t*& d, cairo_path_data_type_t type, int length)
 {
@@ -60,9 +59,9 @@ path_handle* cairo_shape_builder::create_path(const polygon_f& polygon)
 
 paint_handle* cairo_shape_builder::create_paint(argb_color color)
 {
-    cairo_pattern_t* p = cairo_pattern_create_rgb(((color >> 16) & 255) / 255.0,
-                                                  ((color >> 8) & 255) / 255.0,
-                                                  (color & 255) / 255.0);
+    cairo_pattern_t* p =
+        cairo_pattern_create_rgb(((color >> 16) & 255) / 255.0,
+                                 ((color >> 8) & 255) / 255.0, (color & 255) / 255.0);
     if (cairo_pattern_status(p) != CAIRO_STATUS_SUCCESS) {
         cairo_pattern_destroy(p);
         return nullptr;

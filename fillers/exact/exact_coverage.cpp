@@ -6,8 +6,7 @@
 #include <cstring>
 #include <new>
 
-namespace
-{
+namespace {
 
 // Sorts a[0..n) by less; cheap on the nearly sorted lists of successive
 // slabs, where only crossings and new edges are out of place. Calls
@@ -37,7 +36,8 @@ bool reserve(T*& array, int64_t& capacity, int64_t needed, int64_t kept = 0)
     if (needed <= capacity) return true;
     const int64_t most = int64_t(PTRDIFF_MAX / sizeof(T));
     if (needed > most) return false;
-    const int64_t size = capacity < most / 2 && capacity * 2 > needed ? capacity * 2 : needed;
+    const int64_t size =
+        capacity < most / 2 && capacity * 2 > needed ? capacity * 2 : needed;
     T* bigger = new (std::nothrow) T[size_t(size)];
     if (!bigger) return false;
     if (kept > 0) std::memcpy(bigger, array, size_t(kept) * sizeof(T));
@@ -65,8 +65,7 @@ exact_coverage::~exact_coverage()
 }
 
 bool exact_coverage::compute(const point_d* points, const int32_t* ring_sizes,
-                             int32_t ring_count, int width, int height,
-                             fill_rule rule)
+                             int32_t ring_count, int width, int height, fill_rule rule)
 {
     non_zero = rule == rule_non_zero;
     image_width = width > 0 ? width : 0;
@@ -83,15 +82,14 @@ bool exact_coverage::compute(const point_d* points, const int32_t* ring_sizes,
     std::memset(area, 0, (size_t(image_width) + 1) * sizeof(double));
     std::memset(cover, 0, (size_t(image_width) + 1) * sizeof(double));
 
-    if (!build_edges(points, ring_sizes, ring_count) || !bucket_rows())
-        return false;
+    if (!build_edges(points, ring_sizes, ring_count) || !bucket_rows()) return false;
     for (int32_t r = 0; r < image_height; ++r)
         if (!sweep_row(r)) return false;
     return true;
 }
 
-bool exact_coverage::build_edges(const point_d* points,
-                                 const int32_t* ring_sizes, int32_t ring_count)
+bool exact_coverage::build_edges(const point_d* points, const int32_t* ring_sizes,
+                                 int32_t ring_count)
 {
     edge_count = 0;
     int64_t total = 0;
@@ -183,8 +181,7 @@ bool exact_coverage::sweep_row(int32_t row)
     }
     if (!reserve(strip, strip_capacity, n) ||
         !reserve(heights, heights_capacity, 2 * n) ||
-        !reserve(active, active_capacity, n) ||
-        !reserve(scratch, scratch_capacity, n))
+        !reserve(active, active_capacity, n) || !reserve(scratch, scratch_capacity, n))
         return false;
 
     const double top = row, bottom = row + 1.0;
@@ -200,9 +197,8 @@ bool exact_coverage::sweep_row(int32_t row)
         heights[2 * m + 1] = high;
         ++m;
     }
-    std::sort(strip, strip + m, [](const strip_edge& a, const strip_edge& b) {
-        return a.y_low < b.y_low;
-    });
+    std::sort(strip, strip + m,
+              [](const strip_edge& a, const strip_edge& b) { return a.y_low < b.y_low; });
     std::sort(heights, heights + 2 * m);
     const int64_t height_count = std::unique(heights, heights + 2 * m) - heights;
 
@@ -263,12 +259,11 @@ bool exact_coverage::sweep_slabs(double y_a, double y_b)
     int64_t crossing_count = 0;
     bool room = true;
     auto record = [&](const keyed& v, const keyed& u) {
-        const double left = v.second - u.second;  // at y_a, v right of u
-        const double right = u.first - v.first;   // at y_b, v left of u
+        const double left = v.second - u.second; // at y_a, v right of u
+        const double right = u.first - v.first;  // at y_b, v left of u
         const double y = y_a + (y_b - y_a) * (left / (left + right));
         if (!(y > y_a && y < y_b)) return true;
-        if (!reserve(crossings, crossings_capacity, crossing_count + 1,
-                     crossing_count)) {
+        if (!reserve(crossings, crossings_capacity, crossing_count + 1, crossing_count)) {
             room = false;
             return false;
         }
@@ -328,8 +323,7 @@ void exact_coverage::end_run(strip_edge& s, double y_end)
     s.run_start = y_end;
 }
 
-void exact_coverage::accumulate(double x0, double y0, double x1, double y1,
-                                double role)
+void exact_coverage::accumulate(double x0, double y0, double x1, double y1, double role)
 {
     // Walked from the left end to the right end, one column at a time.
     const bool flip = x1 < x0;

@@ -58,8 +58,8 @@ public:
     // height below 1 gives an empty image (true). False when memory runs
     // out or the rings hold more than INT32_MAX points; coverage() is then
     // unspecified.
-    bool compute(const point_d* points, const int32_t* ring_sizes,
-                 int32_t ring_count, int width, int height, fill_rule rule);
+    bool compute(const point_d* points, const int32_t* ring_sizes, int32_t ring_count,
+                 int width, int height, fill_rule rule);
 
     // width() x height() values, row r at r * width(); null before the first
     // successful compute of a non-empty image.
@@ -126,9 +126,9 @@ private:
     int64_t strip_capacity = 0;
     double* heights = nullptr; // the row's end-point heights, sorted
     int64_t heights_capacity = 0;
-    keyed* active = nullptr;   // edges spanning the current slab, by x
+    keyed* active = nullptr; // edges spanning the current slab, by x
     int64_t active_capacity = 0;
-    keyed* scratch = nullptr;  // the same edges sorted at the slab's foot
+    keyed* scratch = nullptr; // the same edges sorted at the slab's foot
     int64_t scratch_capacity = 0;
     int32_t active_count = 0;
     double* crossings = nullptr; // heights where active edges cross

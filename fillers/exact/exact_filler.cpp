@@ -7,8 +7,7 @@
 #include "fillers/exact/exact_render_target.h"
 #include "fillers/exact/exact_solid_paint.h"
 
-namespace
-{
+namespace {
 
 inline uint8_t mix(uint8_t paint, uint8_t dst, double coverage)
 {
@@ -23,9 +22,8 @@ exact_filler::~exact_filler()
     delete[] device_points;
 }
 
-void exact_filler::fill(render_target& target, path_handle& path,
-                        paint_handle& paint, fill_rule rule,
-                        const matrix_f& matrix)
+void exact_filler::fill(render_target& target, path_handle& path, paint_handle& paint,
+                        fill_rule rule, const matrix_f& matrix)
 {
     exact_render_target& t = static_cast<exact_render_target&>(target);
     const exact_polygon_path& p = static_cast<exact_polygon_path&>(path);
@@ -48,8 +46,8 @@ void exact_filler::fill(render_target& target, path_handle& path,
         const double x = p.points[i].x, y = p.points[i].y;
         device_points[i] = {sx * x + shx * y + tx, shy * x + sy * y + ty};
     }
-    if (!computer.compute(device_points, p.ring_sizes, p.ring_count, t.width,
-                          t.height, rule)) {
+    if (!computer.compute(device_points, p.ring_sizes, p.ring_count, t.width, t.height,
+                          rule)) {
         failed = true;
         return;
     }

@@ -6,8 +6,7 @@
 #include "fillers/exact/exact_render_target.h"
 #include "fillers/exact/exact_shape_builder.h"
 
-namespace
-{
+namespace {
 
 filler_kit* create_exact_kit(const bgra_image& image)
 {
@@ -25,5 +24,6 @@ filler_kit* create_exact_kit(const bgra_image& image)
 
 const filler_descriptor exact_filler_descriptor = {
     "exact", "Exact coverage",
-    "reference: exact area of every pixel's covered part in double, rule per region; slow",
+    "reference: exact area of every pixel's covered part in double, rule per region; "
+    "slow",
     every_rule, create_exact_kit};

@@ -15,8 +15,8 @@ class exact_solid_paint final : public paint_handle
 {
 public:
     explicit exact_solid_paint(argb_color color)
-        : red(uint8_t(color >> 16)), green(uint8_t(color >> 8)),
-          blue(uint8_t(color)) {}
+        : red(uint8_t(color >> 16)), green(uint8_t(color >> 8)), blue(uint8_t(color))
+    {}
 
     uint8_t red, green, blue;
 };

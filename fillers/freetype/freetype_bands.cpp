@@ -3,12 +3,10 @@
 #include <cstring>
 #include <new>
 
-namespace
-{
+namespace {
 
 // Grows array to hold at least need entries, keeping the first used ones.
-template <class T>
-bool reserve(T*& array, int32_t& capacity, int32_t used, int64_t need)
+template <class T> bool reserve(T*& array, int32_t& capacity, int32_t used, int64_t need)
 {
     if (need <= capacity) return true;
     int64_t size = capacity < 256 ? 256 : int64_t(capacity) * 2;
@@ -63,8 +61,10 @@ freetype_bands::band_place freetype_bands::place(FT_Pos y) const
     const double t = double(d) * per_height;
     int64_t k = int64_t(t);
     if (double(k) > t) --k;
-    if (k * height > d) --k;
-    else if ((k + 1) * height <= d) ++k;
+    if (k * height > d)
+        --k;
+    else if ((k + 1) * height <= d)
+        ++k;
     return {k, k * height == d};
 }
 
@@ -97,8 +97,8 @@ bool freetype_bands::close_chain(band_store& b, int32_t ring_edges)
 }
 
 bool freetype_bands::build(const FT_Vector* points, const int32_t* contour_ends,
-                           int32_t contour_count, int32_t first_row,
-                           int32_t last_row, int32_t band_rows, FT_Pos closure_x)
+                           int32_t contour_count, int32_t first_row, int32_t last_row,
+                           int32_t band_rows, FT_Pos closure_x)
 {
     used_bands = 0;
     if (band_rows < 1 || last_row <= first_row || contour_count < 0) return false;
@@ -175,6 +175,7 @@ freetype_bands::band freetype_bands::get(int32_t index) const
 {
     const band_store& s = bands[index];
     const int32_t row_begin = first + index * rows_per_band;
-    const int32_t row_end = row_begin + rows_per_band < last ? row_begin + rows_per_band : last;
+    const int32_t row_end =
+        row_begin + rows_per_band < last ? row_begin + rows_per_band : last;
     return {s.points, s.point_count, s.contour_ends, s.contour_count, row_begin, row_end};
 }

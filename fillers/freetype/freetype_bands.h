@@ -91,9 +91,9 @@ private:
     int32_t* open_bands = nullptr; // bands holding an open chain of this ring
     int32_t open_count = 0;
     int32_t first = 0, last = 0, rows_per_band = 1;
-    FT_Pos base = 0;          // y of first_row's lower line
-    FT_Pos height = 64;       // of one band
-    double per_height = 1.0;  // 1 / height, a first guess at the division
+    FT_Pos base = 0;         // y of first_row's lower line
+    FT_Pos height = 64;      // of one band
+    double per_height = 1.0; // 1 / height, a first guess at the division
     FT_Pos closure = 0;
 };
 

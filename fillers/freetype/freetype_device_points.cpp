@@ -2,8 +2,7 @@
 
 #include <limits>
 
-namespace
-{
+namespace {
 
 // v rounded to the nearest integer, halves away from zero; clamped far
 // beyond FreeType's range so the conversion stays defined. A truncating
@@ -18,8 +17,7 @@ inline FT_Pos round_26_6(double v)
 } // namespace
 
 device_y_range to_device_points(const point_f* points, int32_t count,
-                                const matrix_f& matrix, int image_height,
-                                FT_Vector* out)
+                                const matrix_f& matrix, int image_height, FT_Vector* out)
 {
     const double a = double(matrix.sx) * 64, b = double(matrix.shx) * 64;
     const double c = double(matrix.tx) * 64;

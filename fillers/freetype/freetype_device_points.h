@@ -19,7 +19,6 @@ struct device_y_range
 
 // Writes count points into out; points in pixels, y down.
 device_y_range to_device_points(const point_f* points, int32_t count,
-                                const matrix_f& matrix, int image_height,
-                                FT_Vector* out);
+                                const matrix_f& matrix, int image_height, FT_Vector* out);
 
 #endif

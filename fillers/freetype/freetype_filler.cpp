@@ -9,8 +9,7 @@
 #include "fillers/freetype/freetype_render_target.h"
 #include "fillers/freetype/freetype_solid_paint.h"
 
-namespace
-{
+namespace {
 
 // Source-over of an opaque colour at coverage c (0..255), rounded.
 inline uint8_t mix(uint8_t color, uint8_t dst, unsigned c)
@@ -34,8 +33,7 @@ void blend_spans(int y, int count, const FT_Span* spans, void* user)
         if (end > t.width) end = t.width;
         const unsigned c = spans[i].coverage;
         if (c == 255) {
-            for (int j = x; j < end; ++j)
-                std::memcpy(row + j * 4, &t.pixel, 4);
+            for (int j = x; j < end; ++j) std::memcpy(row + j * 4, &t.pixel, 4);
             continue;
         }
         for (int j = x; j < end; ++j) {
@@ -55,20 +53,24 @@ const char* freetype_error_text(FT_Error error)
 #undef FTERRORS_H_
 #define FT_ERRORDEF(e, v, s) {v, s},
 #define FT_ERROR_START_LIST {
-#define FT_ERROR_END_LIST {0, nullptr}};
+#define FT_ERROR_END_LIST                                                                \
+    {                                                                                    \
+        0, nullptr                                                                       \
+    }                                                                                    \
+    }                                                                                    \
+    ;
     static const struct
     {
         int code;
         const char* text;
     } texts[] =
 #include FT_ERRORS_H
-    for (int i = 0; texts[i].text; ++i)
-        if (texts[i].code == error) return texts[i].text;
+        for (int i = 0; texts[i].text; ++i) if (texts[i].code == error) return texts[i]
+            .text;
     return "unknown FreeType error";
 }
 
-template <class T>
-bool grow(T*& array, int32_t size)
+template <class T> bool grow(T*& array, int32_t size)
 {
     T* bigger = new (std::nothrow) T[size];
     if (!bigger) return false;
@@ -147,19 +149,16 @@ bool freetype_filler::reserve(int32_t points, int32_t contours)
     return true;
 }
 
-void freetype_filler::fill(render_target& target, path_handle& path,
-                           paint_handle& paint, fill_rule rule,
-                           const matrix_f& matrix)
+void freetype_filler::fill(render_target& target, path_handle& path, paint_handle& paint,
+                           fill_rule rule, const matrix_f& matrix)
 {
     freetype_render_target& t = static_cast<freetype_render_target&>(target);
     const freetype_polygon_path& p = static_cast<freetype_polygon_path&>(path);
     const freetype_solid_paint& s = static_cast<freetype_solid_paint&>(paint);
     if (p.point_count == 0) return;
 
-    spans = {t.pixels, t.stride, t.width, t.height, s.red, s.green, s.blue,
-             s.pixel};
-    outline_flags = rule == rule_non_zero ? FT_OUTLINE_NONE
-                                          : FT_OUTLINE_EVEN_ODD_FILL;
+    spans = {t.pixels, t.stride, t.width, t.height, s.red, s.green, s.blue, s.pixel};
+    outline_flags = rule == rule_non_zero ? FT_OUTLINE_NONE : FT_OUTLINE_EVEN_ODD_FILL;
 
     const device_y_range reach =
         to_device_points(p.points, p.point_count, matrix, t.height, work_points);
@@ -170,8 +169,8 @@ void freetype_filler::fill(render_target& target, path_handle& path,
     if (point_count <= outline_limit && contour_count <= outline_limit) {
         for (int32_t k = 0; k < contour_count; ++k)
             work_contours[k] = short(contour_ends[k]);
-        render_outline(outline_over(work_points, work_tags, work_contours,
-                                    point_count, contour_count, outline_flags),
+        render_outline(outline_over(work_points, work_tags, work_contours, point_count,
+                                    contour_count, outline_flags),
                        0, t.height);
         return;
     }
@@ -182,14 +181,13 @@ void freetype_filler::fill(render_target& target, path_handle& path,
     if (first < 0) first = 0;
     if (last > t.height) last = t.height;
     if (first >= last) return;
-    render_bands(0, work_points, point_count, contour_ends, contour_count,
-                 int32_t(first), int32_t(last));
+    render_bands(0, work_points, point_count, contour_ends, contour_count, int32_t(first),
+                 int32_t(last));
 }
 
 void freetype_filler::render_bands(int32_t depth, const FT_Vector* points,
                                    int32_t points_in_outline, const int32_t* ends,
-                                   int32_t contours, int32_t row_begin,
-                                   int32_t row_end)
+                                   int32_t contours, int32_t row_begin, int32_t row_end)
 {
     if (depth >= band_depths) return;
     if (!cutters[depth] && !(cutters[depth] = new (std::nothrow) freetype_bands)) {
@@ -205,8 +203,8 @@ void freetype_filler::render_bands(int32_t depth, const FT_Vector* points,
     // Right of the clip box: cells there are dropped by the rasterizer.
     const FT_Pos outside = FT_Pos(spans.width + 1) * 64;
     freetype_bands& cutter = *cutters[depth];
-    if (!cutter.build(points, ends, contours, row_begin, row_end,
-                      int32_t(band_rows), outside)) {
+    if (!cutter.build(points, ends, contours, row_begin, row_end, int32_t(band_rows),
+                      outside)) {
         bands_out_of_memory = true;
         return;
     }
@@ -227,8 +225,8 @@ void freetype_filler::render_bands(int32_t depth, const FT_Vector* points,
     }
 }
 
-void freetype_filler::render_outline(const FT_Outline& outline,
-                                     int32_t row_begin, int32_t row_end)
+void freetype_filler::render_outline(const FT_Outline& outline, int32_t row_begin,
+                                     int32_t row_end)
 {
     FT_Raster_Params params;
     std::memset(&params, 0, sizeof params);

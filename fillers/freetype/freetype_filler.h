@@ -72,17 +72,16 @@ private:
 
     // Cuts the outline of points_in_outline points into bands of the rows
     // [row_begin, row_end) with the cutter of this depth, and renders them.
-    void render_bands(int32_t depth, const FT_Vector* points,
-                      int32_t points_in_outline, const int32_t* ends,
-                      int32_t contours, int32_t row_begin, int32_t row_end);
-    void render_outline(const FT_Outline& outline, int32_t row_begin,
-                        int32_t row_end);
+    void render_bands(int32_t depth, const FT_Vector* points, int32_t points_in_outline,
+                      const int32_t* ends, int32_t contours, int32_t row_begin,
+                      int32_t row_end);
+    void render_outline(const FT_Outline& outline, int32_t row_begin, int32_t row_end);
 
     FT_Library library = nullptr;
 
     // The current polygon in device space, and its contour ends.
     FT_Vector* work_points = nullptr;
-    char* work_tags = nullptr;     // every point on the curve (line segments)
+    char* work_tags = nullptr; // every point on the curve (line segments)
     short* work_contours = nullptr;
     int32_t point_capacity = 0;
     int32_t contour_capacity = 0;

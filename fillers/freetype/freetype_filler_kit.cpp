@@ -6,8 +6,7 @@
 #include "fillers/freetype/freetype_render_target.h"
 #include "fillers/freetype/freetype_shape_builder.h"
 
-namespace
-{
+namespace {
 
 const char* freetype_fill_error(freetype_render_target&, filler& f)
 {
@@ -16,12 +15,11 @@ const char* freetype_fill_error(freetype_render_target&, filler& f)
 
 filler_kit* create_freetype_kit(const bgra_image& image)
 {
-    typedef assembled_filler_kit<freetype_render_target, freetype_shape_builder>
-        kit_type;
+    typedef assembled_filler_kit<freetype_render_target, freetype_shape_builder> kit_type;
     kit_type* kit = new (std::nothrow) kit_type;
     if (!kit) return nullptr;
-    kit->made_target = new (std::nothrow) freetype_render_target(
-        image.pixels, image.width, image.height, image.stride);
+    kit->made_target = new (std::nothrow)
+        freetype_render_target(image.pixels, image.width, image.height, image.stride);
     freetype_filler* f = kit->made_target ? freetype_filler::create() : nullptr;
     kit->made_filler = f;
     kit->kept_filler = f;
@@ -34,5 +32,6 @@ filler_kit* create_freetype_kit(const bgra_image& image)
 
 const filler_descriptor freetype_filler_descriptor = {
     "freetype", "FreeType filler",
-    "FreeType smooth rasterizer, FT_Outline_Render with direct spans blended into the pixels",
+    "FreeType smooth rasterizer, FT_Outline_Render with direct spans blended into the "
+    "pixels",
     every_rule, create_freetype_kit};

@@ -16,8 +16,7 @@
 #include "fillers/libart/libart_render_target.h"
 #include "fillers/libart/libart_solid_paint.h"
 
-namespace
-{
+namespace {
 
 // Where the runs of one fill go: the rows of the image, the columns
 // [x0, x1) that art_svp_render_aa was asked for, and the paint.
@@ -85,9 +84,8 @@ inline int clamp_to(double a, int low, int high)
 
 } // namespace
 
-void libart_filler::fill(render_target& target, path_handle& path,
-                         paint_handle& paint, fill_rule rule,
-                         const matrix_f& matrix)
+void libart_filler::fill(render_target& target, path_handle& path, paint_handle& paint,
+                         fill_rule rule, const matrix_f& matrix)
 {
     libart_render_target& t = static_cast<libart_render_target&>(target);
     const libart_polygon_path& p = static_cast<libart_polygon_path&>(path);
@@ -121,7 +119,8 @@ void libart_filler::fill(render_target& target, path_handle& path,
         const int y0 = clamp_to(std::floor(box.y0), 0, t.height);
         const int y1 = clamp_to(std::ceil(box.y1), 0, t.height);
         if (x0 < x1 && y0 < y1) {
-            run_target runs = {t.pixels, t.stride, x0, x1, s.red, s.green, s.blue, s.pixel};
+            run_target runs = {t.pixels, t.stride, x0,     x1,
+                               s.red,    s.green,  s.blue, s.pixel};
             art_svp_render_aa(outline, x0, y0, x1, y1, blend_row, &runs);
         }
     }

@@ -15,7 +15,8 @@ class libart_render_target final : public render_target
 {
 public:
     libart_render_target(uint8_t* pixels, int width, int height, int stride)
-        : pixels(pixels), width(width), height(height), stride(stride) {}
+        : pixels(pixels), width(width), height(height), stride(stride)
+    {}
 
     void flush() override {}
 

@@ -15,8 +15,9 @@ class libart_solid_paint final : public paint_handle
 {
 public:
     explicit libart_solid_paint(argb_color color)
-        : red(uint8_t(color >> 16)), green(uint8_t(color >> 8)),
-          blue(uint8_t(color)), pixel(color | 0xff000000u) {}
+        : red(uint8_t(color >> 16)), green(uint8_t(color >> 8)), blue(uint8_t(color)),
+          pixel(color | 0xff000000u)
+    {}
 
     uint8_t red, green, blue;
     uint32_t pixel; // opaque ARGB word: B, G, R, A in memory on little-endian

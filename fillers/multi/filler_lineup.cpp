@@ -12,7 +12,7 @@ struct filler_lineup_part
 {
     const filler_descriptor* descriptor = nullptr;
     filler_kit* kit = nullptr;
-    filler* adapter = nullptr; // owns the real filler until handed over
+    filler* adapter = nullptr;            // owns the real filler until handed over
     multi_filler* adapter_view = nullptr; // the same adapter, never owned
 
     ~filler_lineup_part()
@@ -71,9 +71,15 @@ filler_lineup::~filler_lineup()
     delete[] parts; // adapters not handed over, then the kits
 }
 
-shape_builder& filler_lineup::builder() { return *composite_builder; }
+shape_builder& filler_lineup::builder()
+{
+    return *composite_builder;
+}
 
-render_target& filler_lineup::target() { return *composite_target; }
+render_target& filler_lineup::target()
+{
+    return *composite_target;
+}
 
 const filler_descriptor& filler_lineup::descriptor(int32_t i) const
 {

@@ -2,8 +2,7 @@
 
 #include <new>
 
-multi_shape_builder::multi_shape_builder(shape_builder* const* builders,
-                                         int32_t count)
+multi_shape_builder::multi_shape_builder(shape_builder* const* builders, int32_t count)
 {
     part_count = count < multi_max_parts ? count : multi_max_parts;
     for (int32_t i = 0; i < part_count; ++i) parts[i] = builders[i];

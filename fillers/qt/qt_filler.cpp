@@ -14,9 +14,10 @@
 // - points mapped here into a second QPainterPath (setElementPositionAt),
 //   then fillPath: 9.6/9.1, 2.9/2.1, 32/33 (one run).
 // fillPath is kept: the accurate calls differ by less than the noise between
-// runs, and fillPath takes the brush without touching the pen. Render hints: Antialiasing, plus Qt's default TextAntialiasing, which only
-// text reads. Polygon 3's cost lies in the engine's scan conversion, the same
-// code under every call above (98 % of the samples in libQt5Gui).
+// runs, and fillPath takes the brush without touching the pen. Render hints:
+// Antialiasing, plus Qt's default TextAntialiasing, which only text reads. Polygon 3's
+// cost lies in the engine's scan conversion, the same code under every call above (98 %
+// of the samples in libQt5Gui).
 
 #include "fillers/qt/qt_filler.h"
 
@@ -26,16 +27,15 @@
 #include "fillers/qt/qt_render_target.h"
 #include "fillers/qt/qt_solid_paint.h"
 
-void qt_filler::fill(render_target& target, path_handle& path,
-                     paint_handle& paint, fill_rule rule,
-                     const matrix_f& matrix)
+void qt_filler::fill(render_target& target, path_handle& path, paint_handle& paint,
+                     fill_rule rule, const matrix_f& matrix)
 {
     QPainter& painter = static_cast<qt_render_target&>(target).painter();
     QPainterPath& p = static_cast<qt_polygon_path&>(path).path;
     try {
         p.setFillRule(rule == rule_non_zero ? Qt::WindingFill : Qt::OddEvenFill);
-        painter.setTransform(QTransform(matrix.sx, matrix.shy, matrix.shx,
-                                        matrix.sy, matrix.tx, matrix.ty));
+        painter.setTransform(QTransform(matrix.sx, matrix.shy, matrix.shx, matrix.sy,
+                                        matrix.tx, matrix.ty));
         painter.fillPath(p, static_cast<qt_solid_paint&>(paint).brush);
     } catch (const std::bad_alloc&) {
         // Q_CHECK_PTR in the raster engine's span and rasterizer buffers

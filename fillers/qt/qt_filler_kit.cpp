@@ -6,8 +6,7 @@
 #include "fillers/qt/qt_render_target.h"
 #include "fillers/qt/qt_shape_builder.h"
 
-namespace
-{
+namespace {
 
 const char* qt_fill_error(qt_render_target&, filler& f)
 {
@@ -19,8 +18,8 @@ filler_kit* create_qt_kit(const bgra_image& image)
     typedef assembled_filler_kit<qt_render_target, qt_shape_builder> kit_type;
     kit_type* kit = new (std::nothrow) kit_type;
     if (!kit) return nullptr;
-    kit->made_target = qt_render_target::create(image.pixels, image.width,
-                                                image.height, image.stride);
+    kit->made_target =
+        qt_render_target::create(image.pixels, image.width, image.height, image.stride);
     if (kit->made_target) kit->made_filler = new (std::nothrow) qt_filler;
     kit->kept_filler = kit->made_filler;
     kit->read_fill_error = qt_fill_error;

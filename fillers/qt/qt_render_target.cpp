@@ -2,14 +2,12 @@
 
 #include <new>
 
-qt_render_target::qt_render_target(uint8_t* pixels, int width, int height,
-                                   int stride)
+qt_render_target::qt_render_target(uint8_t* pixels, int width, int height, int stride)
     : image(pixels, width, height, stride, QImage::Format_ARGB32_Premultiplied)
-{
-}
+{}
 
-qt_render_target* qt_render_target::create(uint8_t* pixels, int width,
-                                           int height, int stride)
+qt_render_target* qt_render_target::create(uint8_t* pixels, int width, int height,
+                                           int stride)
 {
     // Qt reports exhausted memory by throwing; it stops here.
     try {

@@ -23,8 +23,7 @@ class qt_render_target final : public render_target
 {
 public:
     // Null when memory runs out or the painter cannot start.
-    static qt_render_target* create(uint8_t* pixels, int width, int height,
-                                    int stride);
+    static qt_render_target* create(uint8_t* pixels, int width, int height, int stride);
     qt_render_target(const qt_render_target&) = delete;
     qt_render_target& operator=(const qt_render_target&) = delete;
 

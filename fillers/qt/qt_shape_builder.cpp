@@ -50,8 +50,7 @@ paint_handle* qt_shape_builder::create_paint(argb_color color)
 {
     try {
         return new (std::nothrow) qt_solid_paint(
-            QColor(int((color >> 16) & 255), int((color >> 8) & 255),
-                   int(color & 255)));
+            QColor(int((color >> 16) & 255), int((color >> 8) & 255), int(color & 255)));
     } catch (...) {
         return nullptr;
     }

@@ -17,8 +17,7 @@
 #include "fillers/stb/stb_render_target.h"
 #include "fillers/stb/stb_solid_paint.h"
 
-namespace
-{
+namespace {
 
 // Source-over of an opaque colour at coverage c (0..255), rounded.
 inline uint8_t mix(uint8_t color, uint8_t dst, unsigned c)
@@ -113,8 +112,8 @@ void stb_filler::fill(render_target& target, path_handle& path, paint_handle& pa
     bitmap.stride = bitmap.w;
     bitmap.pixels = coverage;
     // No curves, so the flatness is never used; scale 1, no shift.
-    stbtt_Rasterize(&bitmap, 0.35f, vertices, p.point_count, 1.0f, 1.0f, 0.0f, 0.0f,
-                    x0, y0 + row_lift, 0, nullptr);
+    stbtt_Rasterize(&bitmap, 0.35f, vertices, p.point_count, 1.0f, 1.0f, 0.0f, 0.0f, x0,
+                    y0 + row_lift, 0, nullptr);
 
     for (int r = 0; r < bitmap.h; ++r) {
         const uint8_t* cover = coverage + ptrdiff_t(r) * bitmap.stride;

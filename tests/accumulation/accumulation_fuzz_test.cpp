@@ -13,8 +13,7 @@
 #include "accumulation_test_support.h"
 #include "integrated_winding.h"
 
-namespace
-{
+namespace {
 
 // Where many pieces meet in one pixel their roundings (each within 2^-16 of
 // a pixel's area) add up; 1/16 of a level leaves room for ~250 of them.
@@ -31,7 +30,10 @@ struct random_source
         z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
         return z ^ (z >> 31);
     }
-    double uniform(double lo, double hi) { return lo + (hi - lo) * double(next() >> 11) * 0x1p-53; }
+    double uniform(double lo, double hi)
+    {
+        return lo + (hi - lo) * double(next() >> 11) * 0x1p-53;
+    }
     int below(int n) { return int(next() % uint64_t(n)); }
 };
 
@@ -54,7 +56,8 @@ fuzz_case make_case(uint64_t seed)
         // Long edges crossing each other and the image's sides.
         const int n = 3 + r.below(38);
         for (int i = 0; i < n; ++i)
-            ring.push_back({float(r.uniform(-12, c.width + 12)), float(r.uniform(-12, c.height + 12))});
+            ring.push_back({float(r.uniform(-12, c.width + 12)),
+                            float(r.uniform(-12, c.height + 12))});
     } else if (kind == 1) {
         // A pen wandering in sub-pixel steps, closed back to its start.
         double x = r.uniform(0, c.width), y = r.uniform(0, c.height);
@@ -87,9 +90,12 @@ fuzz_case make_case(uint64_t seed)
     const double sx = scale * std::cos(angle), sy = scale * std::cos(angle);
     const double shy = scale * std::sin(angle), shx = -scale * std::sin(angle) + shear;
     // About the image's centre, then moved by up to a third of it.
-    const double tx = cx - (sx * cx + shx * cy) + r.uniform(-c.width / 3.0, c.width / 3.0);
-    const double ty = cy - (shy * cx + sy * cy) + r.uniform(-c.height / 3.0, c.height / 3.0);
-    c.matrix = make_matrix(float(sx), float(shy), float(shx), float(sy), float(tx), float(ty));
+    const double tx =
+        cx - (sx * cx + shx * cy) + r.uniform(-c.width / 3.0, c.width / 3.0);
+    const double ty =
+        cy - (shy * cx + sy * cy) + r.uniform(-c.height / 3.0, c.height / 3.0);
+    c.matrix =
+        make_matrix(float(sx), float(shy), float(shx), float(sy), float(tx), float(ty));
     return c;
 }
 
@@ -111,21 +117,23 @@ TEST(accumulation_fuzz, random_rings_match_exact_coverage_on_every_path)
                     plain = image.image_bytes();
                 } else {
                     ASSERT_TRUE(image.image_bytes() == plain)
-                        << "seed " << seed << ", rule " << int(rule) << ": the " << path_name(path)
-                        << " path differs from the plain one\n" << as_code(c.rings, c.matrix);
+                        << "seed " << seed << ", rule " << int(rule) << ": the "
+                        << path_name(path) << " path differs from the plain one\n"
+                        << as_code(c.rings, c.matrix);
                     continue;
                 }
                 double area = 0, exact_area = 0;
                 long partial = 0;
                 for (int y = 0; y < c.height; ++y)
                     for (int x = 0; x < c.width; ++x) {
-                        const double exact = 255 * rule_coverage(a[size_t(y) * c.width + x], rule);
+                        const double exact =
+                            255 * rule_coverage(a[size_t(y) * c.width + x], rule);
                         const double d = std::fabs(image.coverage(x, y) - exact);
                         worst = std::fmax(worst, d);
                         ASSERT_LE(d, per_pixel)
-                            << "seed " << seed << ", rule " << int(rule) << ", pixel (" << x << ", "
-                            << y << ") of " << c.width << " x " << c.height << ": "
-                            << image.coverage(x, y) << ", exact " << exact << "\n"
+                            << "seed " << seed << ", rule " << int(rule) << ", pixel ("
+                            << x << ", " << y << ") of " << c.width << " x " << c.height
+                            << ": " << image.coverage(x, y) << ", exact " << exact << "\n"
                             << as_code(c.rings, c.matrix);
                         area += image.coverage(x, y);
                         exact_area += exact;

@@ -8,13 +8,12 @@
 #include <gtest/gtest.h>
 
 #include "accumulation_test_support.h"
-#include "integrated_winding.h"
 #include "harness/benchmark_suite.h"
+#include "integrated_winding.h"
 #include "polygons/polygon_data.h"
 #include "polygons/polygon_test_set.h"
 
-namespace
-{
+namespace {
 
 // The six tests built by build_polygon_suite through an accumulation
 // builder, with the suite's matrices; the suite owns the one filler it is
@@ -26,8 +25,13 @@ public:
     {
         accumulation_filler* owned = new accumulation_filler(instruction_set::plain);
         accumulation_shape_builder builder(owned);
-        filler** fillers = new filler*[1]{owned};
-        char** names = new char*[1]{new char[2]{'a', 0}};
+        filler** fillers = new filler* [1] { owned };
+        char** names = new char* [1] {
+            new char[2]
+            {
+                'a', 0
+            }
+        };
         bool taken = false;
         suite.reset(build_polygon_suite(builder, fillers, names, 1, &taken));
         if (!suite && !taken) {
@@ -94,14 +98,16 @@ TEST(accumulation_paths, benchmark_tests_match_exact_coverage)
     benchmark_tests tests;
     ASSERT_TRUE(tests.ready());
     const point_f* data[3] = {polygon_1_points, polygon_2_points, polygon_3_points};
-    const int32_t counts[3] = {polygon_1_vertex_count, polygon_2_vertex_count, polygon_3_vertex_count};
+    const int32_t counts[3] = {polygon_1_vertex_count, polygon_2_vertex_count,
+                               polygon_3_vertex_count};
     accumulation_filler filler(instruction_set::plain);
     for (int32_t t = 0; t < polygon_test_count; ++t) {
         const matrix_f m = tests.matrix(t, 0);
         canary_image image(640, 480, 0);
         tests.test(t).execute(filler, image.target, m);
         const rings_f rings = {ring_f(data[t / 2], data[t / 2] + counts[t / 2])};
-        const std::vector<double> a = integrated_winding(mapped_rings(rings, m), 640, 480);
+        const std::vector<double> a =
+            integrated_winding(mapped_rings(rings, m), 640, 480);
         const fill_rule rule = tests.test(t).rules[0];
         double worst = 0, sum = 0;
         long partial = 0;
@@ -116,7 +122,8 @@ TEST(accumulation_paths, benchmark_tests_match_exact_coverage)
                 }
             }
         EXPECT_LE(worst, 1.0) << tests.name(t);
-        EXPECT_LE(std::fabs(sum / partial), 0.05) << tests.name(t) << " over " << partial << " pixels";
+        EXPECT_LE(std::fabs(sum / partial), 0.05)
+            << tests.name(t) << " over " << partial << " pixels";
         std::printf("%s: worst %.3f levels, mean %+.4f over %ld partly covered pixels\n",
                     tests.name(t), worst, sum / partial, partial);
     }

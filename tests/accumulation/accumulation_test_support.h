@@ -32,14 +32,16 @@ public:
 
     canary_image(int w, int h, int row_pad = 12, uint32_t background = 0xffffffffu)
         : width(w), height(h), stride(4 * w + row_pad),
-          bytes(size_t(margin) * 2 + size_t(stride) * h, canary), target(pixels(), w, h, stride)
+          bytes(size_t(margin) * 2 + size_t(stride) * h, canary),
+          target(pixels(), w, h, stride)
     {
         clear(background);
     }
 
     void clear(uint32_t bgra = 0xffffffffu)
     {
-        const uint8_t px[4] = {uint8_t(bgra), uint8_t(bgra >> 8), uint8_t(bgra >> 16), uint8_t(bgra >> 24)};
+        const uint8_t px[4] = {uint8_t(bgra), uint8_t(bgra >> 8), uint8_t(bgra >> 16),
+                               uint8_t(bgra >> 24)};
         for (int y = 0; y < height; ++y) {
             uint8_t* row = pixels() + size_t(y) * stride;
             for (int x = 0; x < width; ++x) std::memcpy(row + 4 * x, px, 4);
@@ -47,7 +49,10 @@ public:
     }
 
     uint8_t* pixels() { return &bytes[margin]; }
-    const uint8_t* pixel(int x, int y) const { return &bytes[margin + size_t(y) * stride + x * 4]; }
+    const uint8_t* pixel(int x, int y) const
+    {
+        return &bytes[margin + size_t(y) * stride + x * 4];
+    }
     // Coverage of black drawn over white, read from the blue byte.
     int coverage(int x, int y) const { return 255 - pixel(x, y)[0]; }
 
@@ -121,7 +126,8 @@ inline ring_f rectangle(float x0, float y0, float x1, float y1)
 
 // Fills rings once, through a filler of its own on the given path, into image.
 inline void fill_once(canary_image& image, const rings_f& rings, fill_rule rule,
-                      const matrix_f& m = matrix_f(), instruction_set path = instruction_set::plain,
+                      const matrix_f& m = matrix_f(),
+                      instruction_set path = instruction_set::plain,
                       argb_color color = 0xff000000u)
 {
     accumulation_filler filler(path);
@@ -145,7 +151,9 @@ inline std::vector<instruction_set> available_paths()
 
 inline const char* path_name(instruction_set p)
 {
-    return p == instruction_set::plain ? "plain" : p == instruction_set::sse2 ? "SSE2" : "AVX2";
+    return p == instruction_set::plain  ? "plain"
+           : p == instruction_set::sse2 ? "SSE2"
+                                        : "AVX2";
 }
 
 // C++ that rebuilds rings and matrix, for failure messages.
@@ -161,8 +169,10 @@ inline std::string as_code(const rings_f& rings, const matrix_f& m)
         }
         out += "}, ";
     }
-    std::snprintf(buf, sizeof buf, "};\nmatrix_f m = make_matrix(%.9gf, %.9gf, %.9gf, %.9gf, %.9gf, %.9gf);",
-                  m.sx, m.shy, m.shx, m.sy, m.tx, m.ty);
+    std::snprintf(
+        buf, sizeof buf,
+        "};\nmatrix_f m = make_matrix(%.9gf, %.9gf, %.9gf, %.9gf, %.9gf, %.9gf);", m.sx,
+        m.shy, m.shx, m.sy, m.tx, m.ty);
     return out + buf;
 }
 

@@ -2,8 +2,7 @@
 
 #include <cmath>
 
-namespace
-{
+namespace {
 
 // The part of ring on the side of the line coord = c where keep_below says:
 // coordinate x (vertical line) or y (horizontal line).
@@ -13,7 +12,9 @@ ring_d clip(const ring_d& ring, bool vertical, double c, bool keep_below)
     const size_t n = ring.size();
     if (n == 0) return out;
     auto coord = [&](const point_d& p) { return vertical ? p.x : p.y; };
-    auto inside = [&](const point_d& p) { return keep_below ? coord(p) <= c : coord(p) >= c; };
+    auto inside = [&](const point_d& p) {
+        return keep_below ? coord(p) <= c : coord(p) >= c;
+    };
     for (size_t i = 0; i < n; ++i) {
         const point_d& p = ring[i];
         const point_d& q = ring[(i + 1) % n];
@@ -46,8 +47,7 @@ double signed_area(const ring_d& ring)
 
 } // namespace
 
-namespace
-{
+namespace {
 
 // Calls out(i, part) for every i in [lo, hi) whose slab [i, i + 1] (in x
 // when vertical, else in y) the rings reach, with the rings clipped to it.
@@ -73,14 +73,16 @@ void split(const std::vector<ring_d>& rings, bool vertical, int lo, int hi, Out&
 
 } // namespace
 
-std::vector<double> integrated_winding(const std::vector<ring_d>& rings, int width, int height)
+std::vector<double> integrated_winding(const std::vector<ring_d>& rings, int width,
+                                       int height)
 {
     std::vector<double> out(size_t(width) * height, 0.0);
     // Everything outside [0, width] x [0, height] first, then halves.
     std::vector<ring_d> inside;
     for (const ring_d& r : rings) {
-        ring_d c = clip(clip(clip(clip(r, false, 0, false), false, height, true), true, 0, false),
-                        true, width, true);
+        ring_d c = clip(
+            clip(clip(clip(r, false, 0, false), false, height, true), true, 0, false),
+            true, width, true);
         if (c.size() >= 3) inside.push_back(std::move(c));
     }
     split(inside, false, 0, height, [&](int y, const std::vector<ring_d>& strip) {
@@ -100,7 +102,8 @@ double rule_coverage(double a, fill_rule rule)
     return t <= 1.0 ? t : 2.0 - t;
 }
 
-std::vector<ring_d> mapped_rings(const std::vector<std::vector<point_f>>& rings, const matrix_f& m)
+std::vector<ring_d> mapped_rings(const std::vector<std::vector<point_f>>& rings,
+                                 const matrix_f& m)
 {
     std::vector<ring_d> out;
     for (const auto& r : rings) {

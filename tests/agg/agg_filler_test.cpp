@@ -13,8 +13,7 @@
 #include "fillers/agg/agg_shape_builder.h"
 #include "fillers/agg/solid_paint.h"
 
-namespace
-{
+namespace {
 
 const double pi = 3.14159265358979323846;
 
@@ -23,8 +22,7 @@ struct rig
 {
     rig(int w, int h, bool clip_to_target = false)
         : image(w, h), filler(image.target, clip_to_target), builder(&filler.store())
-    {
-    }
+    {}
 
     path_handle& path(const test_polygon& p)
     {
@@ -48,13 +46,19 @@ struct rig
 matrix_f make_matrix(float sx, float shy, float shx, float sy, float tx, float ty)
 {
     matrix_f m;
-    m.sx = sx; m.shy = shy; m.shx = shx; m.sy = sy; m.tx = tx; m.ty = ty;
+    m.sx = sx;
+    m.shy = shy;
+    m.shx = shx;
+    m.sy = sy;
+    m.tx = tx;
+    m.ty = ty;
     return m;
 }
 
 matrix_f rotation(double degrees, float tx, float ty)
 {
-    const float c = float(std::cos(degrees * pi / 180)), s = float(std::sin(degrees * pi / 180));
+    const float c = float(std::cos(degrees * pi / 180)),
+                s = float(std::sin(degrees * pi / 180));
     return make_matrix(c, s, -s, c, tx, ty);
 }
 
@@ -67,8 +71,7 @@ point_f apply(const matrix_f& m, point_f p)
 ring regular(int n, double cx, double cy, double r, double start_degrees = 0)
 {
     ring out;
-    for (int i = 0; i < n; ++i)
-    {
+    for (int i = 0; i < n; ++i) {
         const double a = (start_degrees + 360.0 * i / n) * pi / 180;
         out.push_back({float(cx + r * std::cos(a)), float(cy + r * std::sin(a))});
     }
@@ -96,8 +99,7 @@ double signed_area(const std::vector<ring>& rings)
 {
     double a = 0;
     for (const ring& r : rings)
-        for (size_t i = 0; i < r.size(); ++i)
-        {
+        for (size_t i = 0; i < r.size(); ++i) {
             const point_f& p = r[i];
             const point_f& q = r[(i + 1) % r.size()];
             a += double(p.x) * q.y - double(q.x) * p.y;
@@ -118,8 +120,7 @@ int winding(const std::vector<ring>& rings, double x, double y)
 {
     int w = 0;
     for (const ring& r : rings)
-        for (size_t i = 0; i < r.size(); ++i)
-        {
+        for (size_t i = 0; i < r.size(); ++i) {
             const point_f& a = r[i];
             const point_f& b = r[(i + 1) % r.size()];
             const double side = (b.x - a.x) * (y - a.y) - (x - a.x) * (b.y - a.y);
@@ -134,8 +135,7 @@ double edge_distance(const std::vector<ring>& rings, double x, double y)
 {
     double best = 1e30;
     for (const ring& r : rings)
-        for (size_t i = 0; i < r.size(); ++i)
-        {
+        for (size_t i = 0; i < r.size(); ++i) {
             const point_f& a = r[i];
             const point_f& b = r[(i + 1) % r.size()];
             const double dx = b.x - a.x, dy = b.y - a.y;
@@ -153,32 +153,32 @@ double edge_distance(const std::vector<ring>& rings, double x, double y)
 double pixel_integral(const std::vector<ring>& rings, int x, int y)
 {
     double total = 0;
-    for (const ring& r : rings)
-    {
+    for (const ring& r : rings) {
         std::vector<std::pair<double, double>> poly;
         for (const point_f& p : r) poly.push_back({p.x, p.y});
         // Keep the side where (k * coordinate) <= bound, for each box side.
-        const struct { int axis; double k, bound; } sides[] = {
-            {0, -1, -double(x)}, {0, 1, x + 1.0}, {1, -1, -double(y)}, {1, 1, y + 1.0}};
-        for (const auto& side : sides)
+        const struct
         {
+            int axis;
+            double k, bound;
+        } sides[] = {
+            {0, -1, -double(x)}, {0, 1, x + 1.0}, {1, -1, -double(y)}, {1, 1, y + 1.0}};
+        for (const auto& side : sides) {
             std::vector<std::pair<double, double>> out;
-            for (size_t i = 0; i < poly.size(); ++i)
-            {
+            for (size_t i = 0; i < poly.size(); ++i) {
                 const auto a = poly[i], b = poly[(i + 1) % poly.size()];
                 const double va = side.k * (side.axis ? a.second : a.first) - side.bound;
                 const double vb = side.k * (side.axis ? b.second : b.first) - side.bound;
                 if (va <= 0) out.push_back(a);
-                if ((va < 0) != (vb < 0) && va != vb)
-                {
+                if ((va < 0) != (vb < 0) && va != vb) {
                     const double t = va / (va - vb);
-                    out.push_back({a.first + t * (b.first - a.first), a.second + t * (b.second - a.second)});
+                    out.push_back({a.first + t * (b.first - a.first),
+                                   a.second + t * (b.second - a.second)});
                 }
             }
             poly.swap(out);
         }
-        for (size_t i = 0; i < poly.size(); ++i)
-        {
+        for (size_t i = 0; i < poly.size(); ++i) {
             const auto a = poly[i], b = poly[(i + 1) % poly.size()];
             total += (a.first * b.second - b.first * a.second) / 2;
         }
@@ -187,13 +187,13 @@ double pixel_integral(const std::vector<ring>& rings, int x, int y)
 }
 
 // First pixel where two images differ by more than tolerance in any byte.
-std::string first_difference(const guarded_image& a, const guarded_image& b, int tolerance)
+std::string first_difference(const guarded_image& a, const guarded_image& b,
+                             int tolerance)
 {
     for (int y = 0; y < a.height; ++y)
         for (int x = 0; x < a.width; ++x)
             for (int k = 0; k < 4; ++k)
-                if (std::abs(a.pixel(x, y)[k] - b.pixel(x, y)[k]) > tolerance)
-                {
+                if (std::abs(a.pixel(x, y)[k] - b.pixel(x, y)[k]) > tolerance) {
                     std::ostringstream s;
                     s << "pixel (" << x << ", " << y << ") byte " << k << ": "
                       << int(a.pixel(x, y)[k]) << " vs " << int(b.pixel(x, y)[k]);
@@ -204,7 +204,8 @@ std::string first_difference(const guarded_image& a, const guarded_image& b, int
 
 std::string repro(const std::vector<ring>& rings, const matrix_f& m, int rule)
 {
-    return "rings " + to_code(rings) + "\n" + to_code(m) + ", rule " + std::to_string(rule);
+    return "rings " + to_code(rings) + "\n" + to_code(m) + ", rule " +
+           std::to_string(rule);
 }
 
 struct area_case
@@ -225,32 +226,35 @@ TEST(agg_filler, covered_area_matches_geometric_area)
 {
     const ring rect = {{10.3f, 5.7f}, {50.9f, 5.7f}, {50.9f, 30.2f}, {10.3f, 30.2f}};
     const ring outer = {{10, 10}, {90, 10}, {90, 70}, {10, 70}};
-    const ring hole = {{30.25f, 20.5f}, {30.25f, 50.5f}, {70.75f, 50.5f}, {70.75f, 20.5f}};
+    const ring hole = {
+        {30.25f, 20.5f}, {30.25f, 50.5f}, {70.75f, 50.5f}, {70.75f, 20.5f}};
     const area_case cases[] = {
         {"fractional rectangle", {rect}, matrix_f()},
         {"triangle", {{{5, 5}, {90, 12.5f}, {30, 70.25f}}}, matrix_f()},
         {"256-gon", {regular(256, 60.3, 40.6, 30)}, matrix_f()},
         {"rotated and scaled rectangle", {rect}, rotation(30, 40, 5)},
-        {"sheared triangle", {{{5, 5}, {60, 12.5f}, {30, 50.25f}}}, make_matrix(1, 0.25f, 0.5f, 1, 3, 2)},
+        {"sheared triangle",
+         {{{5, 5}, {60, 12.5f}, {30, 50.25f}}},
+         make_matrix(1, 0.25f, 0.5f, 1, 3, 2)},
         {"square with an oppositely wound hole", {outer, hole}, matrix_f()},
     };
     for (const area_case& c : cases)
-        for (int rule : {0, 1})
-        {
+        for (int rule : {0, 1}) {
             SCOPED_TRACE(std::string(c.name) + "\n" + repro(c.rings, c.matrix, rule));
             rig r(120, 90);
             r.fill(r.path(test_polygon(c.rings)), fill_rule(rule), c.matrix);
             const std::vector<ring> moved = transformed(c.rings, c.matrix);
             int outline = 0;
             for (int y = 0; y < r.image.height; ++y)
-                for (int x = 0; x < r.image.width; ++x)
-                {
+                for (int x = 0; x < r.image.width; ++x) {
                     const int got = r.image.coverage(x, y);
                     outline += got > 0 && got < 255;
                     const double exact = std::fabs(pixel_integral(moved, x, y)) * 255;
-                    ASSERT_LE(std::fabs(got - exact), 3.0) << "pixel (" << x << ", " << y << ")";
+                    ASSERT_LE(std::fabs(got - exact), 3.0)
+                        << "pixel (" << x << ", " << y << ")";
                 }
-            EXPECT_NEAR(r.image.area(), std::fabs(signed_area(moved)), outline * 1.5 / 255);
+            EXPECT_NEAR(r.image.area(), std::fabs(signed_area(moved)),
+                        outline * 1.5 / 255);
             EXPECT_GT(outline, 0);
         }
 }
@@ -271,19 +275,19 @@ TEST(agg_filler, rules_differ_exactly_where_winding_is_two)
     const winding_case cases[] = {
         {"pentagram", {pentagram(50, 45, 40, -90 + 7)}, true},
         {"loop wound twice", {twice(regular(40, 50, 45, 30, 3))}, false},
-        {"two overlapping contours", {{{5, 5}, {60, 5}, {60, 60}, {5, 60}},
-                                      {{30.5f, 30.5f}, {95, 30.5f}, {95, 85}, {30.5f, 85}}}, true},
+        {"two overlapping contours",
+         {{{5, 5}, {60, 5}, {60, 60}, {5, 60}},
+          {{30.5f, 30.5f}, {95, 30.5f}, {95, 85}, {30.5f, 85}}},
+         true},
     };
     for (const winding_case& c : cases)
-        for (int rule : {0, 1, 2, 255})
-        {
+        for (int rule : {0, 1, 2, 255}) {
             SCOPED_TRACE(std::string(c.name) + "\n" + repro(c.rings, matrix_f(), rule));
             rig r(100, 90);
             r.fill(r.path(test_polygon(c.rings)), fill_rule(rule));
             int seen[3] = {0, 0, 0};
             for (int y = 0; y < r.image.height; ++y)
-                for (int x = 0; x < r.image.width; ++x)
-                {
+                for (int x = 0; x < r.image.width; ++x) {
                     const double cx = x + 0.5, cy = y + 0.5;
                     if (edge_distance(c.rings, cx, cy) < 0.75) continue;
                     const int w = std::abs(winding(c.rings, cx, cy));
@@ -302,10 +306,10 @@ TEST(agg_filler, rules_differ_exactly_where_winding_is_two)
 // in their bytes of the B, G, R, A pixel.
 TEST(agg_filler, paints_opaque_in_the_word_colour)
 {
-    const argb_color words[] = {0x00000000u, 0x00123456u, 0x7fabcdefu, 0xff102030u, 0x01ff00ffu};
+    const argb_color words[] = {0x00000000u, 0x00123456u, 0x7fabcdefu, 0xff102030u,
+                                0x01ff00ffu};
     const ring square = {{2, 2}, {18, 2}, {18, 14}, {2, 14}};
-    for (argb_color word : words)
-    {
+    for (argb_color word : words) {
         SCOPED_TRACE(::testing::Message() << "colour word 0x" << std::hex << word);
         rig r(20, 16);
         r.fill(r.path(test_polygon({square})), rule_non_zero, matrix_f(), word);
@@ -345,9 +349,13 @@ TEST(agg_filler, same_path_and_matrix_give_the_same_pixels)
 // unmoved; only vertex rounding may differ.
 TEST(agg_filler, matrix_moves_and_rotates_the_shape)
 {
-    const ring arrow = {{10, 10}, {40.5f, 10}, {40.5f, 4}, {55.25f, 17}, {40.5f, 30},
-                        {40.5f, 24}, {10, 24}};
-    const struct { const char* name; matrix_f m; } cases[] = {
+    const ring arrow = {{10, 10},    {40.5f, 10}, {40.5f, 4}, {55.25f, 17},
+                        {40.5f, 30}, {40.5f, 24}, {10, 24}};
+    const struct
+    {
+        const char* name;
+        matrix_f m;
+    } cases[] = {
         {"translation", make_matrix(1, 0, 0, 1, 20.375f, 31.5f)},
         {"quarter turn", make_matrix(0, 1, -1, 0, 80, 5)},
         {"rotation by 30 degrees", rotation(30, 30, -5)},
@@ -355,12 +363,12 @@ TEST(agg_filler, matrix_moves_and_rotates_the_shape)
         {"shear", make_matrix(1, 0.5f, -0.25f, 1, 12, 3)},
         {"mirror", make_matrix(-1, 0, 0, 1, 90, 20)},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + "\n" + repro({arrow}, c.m, 1));
         rig moved(100, 100), reference(100, 100);
         moved.fill(moved.path(test_polygon({arrow})), rule_non_zero, c.m);
-        reference.fill(reference.path(test_polygon(transformed({arrow}, c.m))), rule_non_zero);
+        reference.fill(reference.path(test_polygon(transformed({arrow}, c.m))),
+                       rule_non_zero);
         ASSERT_GT(reference.image.area(), 100.0);
         EXPECT_EQ(first_difference(moved.image, reference.image, 3), "");
     }
@@ -375,12 +383,12 @@ TEST(agg_filler, fills_only_the_visible_part)
     const int w = 40, h = 30;
     const std::vector<ring> shape = {regular(24, 0, 0, 15, 2), pentagram(0, 0, 12, 0)};
     const point_f offsets[] = {
-        {-6.5f, 12.25f}, {20, -5.75f}, {35.5f, 14}, {18, 27.5f}, {-3, -4},
-        {44.5f, 31}, {-60, 10}, {20, 48}, {15, -15.1f}, {-100000, 90000}, {20, 1e6f},
+        {-6.5f, 12.25f}, {20, -5.75f},     {35.5f, 14}, {18, 27.5f},
+        {-3, -4},        {44.5f, 31},      {-60, 10},   {20, 48},
+        {15, -15.1f},    {-100000, 90000}, {20, 1e6f},
     };
     for (const point_f& at : offsets)
-        for (int rule : {0, 1})
-        {
+        for (int rule : {0, 1}) {
             const matrix_f m = make_matrix(1, 0, 0, 1, at.x, at.y);
             SCOPED_TRACE(repro(shape, m, rule));
             rig small(w, h), large(3 * w, 3 * h);
@@ -391,7 +399,9 @@ TEST(agg_filler, fills_only_the_visible_part)
             EXPECT_EQ(large.image.changed_guard(), -1);
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x)
-                    ASSERT_EQ(std::memcmp(small.image.pixel(x, y), large.image.pixel(x + w, y + h), 4), 0)
+                    ASSERT_EQ(std::memcmp(small.image.pixel(x, y),
+                                          large.image.pixel(x + w, y + h), 4),
+                              0)
                         << "pixel (" << x << ", " << y << ")";
         }
 }
@@ -439,8 +449,8 @@ TEST(agg_filler, second_target_is_bound_once_and_drawn_into)
 ring plus(float far_x, float far_y)
 {
     return {{-far_x, 10.25f}, {30.5f, 10.25f}, {30.5f, -far_y}, {41.75f, -far_y},
-            {41.75f, 10.25f}, {far_x, 10.25f}, {far_x, 20.5f}, {41.75f, 20.5f},
-            {41.75f, far_y}, {30.5f, far_y}, {30.5f, 20.5f}, {-far_x, 20.5f}};
+            {41.75f, 10.25f}, {far_x, 10.25f}, {far_x, 20.5f},  {41.75f, 20.5f},
+            {41.75f, far_y},  {30.5f, far_y},  {30.5f, 20.5f},  {-far_x, 20.5f}};
 }
 
 struct far_case
@@ -467,21 +477,28 @@ TEST(agg_filler, clip_box_draws_shapes_far_outside_exactly)
     const float far = 1e5f;
     const far_case cases[] = {
         {"plus reaching 1e5 px out", {plus(far, far)}, matrix_f(), false},
-        {"plus reaching 1e5 px out, turned 30 degrees", {plus(far, far)}, rotation(30, 3, -7),
+        {"plus reaching 1e5 px out, turned 30 degrees",
+         {plus(far, far)},
+         rotation(30, 3, -7),
          false},
         // Below a line of slope 0.9 through (30.3, 20.7), from far top-left
         // to far right: the clipper has to cut slanted edges.
         {"triangle below a slanted line reaching 1e5 px out",
-         {{{-far, -90006.57f}, {far, 89993.43f}, {-far, far}}}, matrix_f(), false},
-        {"plus reaching 1.5e4 px out sideways, 1e5 px up and down", {plus(1.5e4f, far)},
-         matrix_f(), true},
+         {{{-far, -90006.57f}, {far, 89993.43f}, {-far, far}}},
+         matrix_f(),
+         false},
+        {"plus reaching 1.5e4 px out sideways, 1e5 px up and down",
+         {plus(1.5e4f, far)},
+         matrix_f(),
+         true},
         {"triangle below a slanted line reaching 7e3 px out sideways",
-         {{{-7e3f, -6306.57f}, {7e3f, 6293.43f}, {-7e3f, far}}}, matrix_f(), true},
+         {{{-7e3f, -6306.57f}, {7e3f, 6293.43f}, {-7e3f, far}}},
+         matrix_f(),
+         true},
     };
     const int w = 70, h = 50;
     for (const far_case& c : cases)
-        for (int rule : {0, 1})
-        {
+        for (int rule : {0, 1}) {
             SCOPED_TRACE(std::string(c.name) + "\n" + repro(c.rings, c.matrix, rule));
             const std::vector<ring> moved = transformed(c.rings, c.matrix);
             rig plain(w, h), clipped(w, h, true);
@@ -491,19 +508,16 @@ TEST(agg_filler, clip_box_draws_shapes_far_outside_exactly)
             solid_paint black(0xff000000u);
             clipped.filler.fill(second.target, p, black, fill_rule(rule), c.matrix);
             std::vector<const guarded_bgra_image*> images = {&clipped.image, &second};
-            if (c.unclipped_too)
-            {
+            if (c.unclipped_too) {
                 plain.fill(plain.path(test_polygon(c.rings)), fill_rule(rule), c.matrix);
                 images.push_back(&plain.image);
                 EXPECT_EQ(first_difference(plain.image, clipped.image, 1), "");
             }
-            for (const guarded_bgra_image* image : images)
-            {
+            for (const guarded_bgra_image* image : images) {
                 EXPECT_EQ(image->changed_guard(), -1);
                 EXPECT_GT(image->area(), 100.0);
                 for (int y = 0; y < image->height; ++y)
-                    for (int x = 0; x < image->width; ++x)
-                    {
+                    for (int x = 0; x < image->width; ++x) {
                         const double exact = std::fabs(pixel_integral(moved, x, y)) * 255;
                         ASSERT_LE(std::fabs(image->coverage(x, y) - exact), 3.0)
                             << "image " << image->width << " x " << image->height
@@ -522,8 +536,7 @@ TEST(agg_filler, polygon_without_points_draws_nothing)
         test_polygon({}),
         test_polygon({square, square}).with_count(0, 0).with_count(1, -5),
     };
-    for (const test_polygon& empty : empties)
-    {
+    for (const test_polygon& empty : empties) {
         SCOPED_TRACE(to_code(empty.rings));
         rig r(40, 30);
         r.path(test_polygon({square}));

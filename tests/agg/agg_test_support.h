@@ -69,8 +69,7 @@ inline std::string to_code(float v)
 inline std::string to_code(const std::vector<ring>& rings)
 {
     std::string s = "{";
-    for (const ring& r : rings)
-    {
+    for (const ring& r : rings) {
         s += "{";
         for (const point_f& p : r) s += "{" + to_code(p.x) + ", " + to_code(p.y) + "}, ";
         s += "}, ";

@@ -27,9 +27,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "alloc_fault.h"
 #include "app/benchmark_app.h"
 #include "app/overlay_text.h"
-#include "alloc_fault.h"
 
 namespace {
 
@@ -47,8 +47,7 @@ struct frame_counts
 
 double seconds_since(std::chrono::steady_clock::time_point t)
 {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t)
-        .count();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
 }
 
 frame_counts counts;
@@ -58,10 +57,8 @@ class probe_app : public benchmark_app
 public:
     void on_draw() override
     {
-        if (counts.draw_pending)
-            ++counts.unshown;
-        if (counts.draws == 0)
-            counts.first_draw = std::chrono::steady_clock::now();
+        if (counts.draw_pending) ++counts.unshown;
+        if (counts.draws == 0) counts.first_draw = std::chrono::steady_clock::now();
         ++counts.draws;
         counts.draw_pending = true;
         benchmark_app::on_draw();
@@ -79,32 +76,30 @@ public:
         long runs = 0;
         for (int32_t s = 0; suite && s < suite->started_count(); ++s)
             runs += suite->slot_run_count(s);
-        std::printf("resize %d %d frames %ld runs %ld\n", width, height,
-                    counts.draws, runs);
+        std::printf("resize %d %d frames %ld runs %ld\n", width, height, counts.draws,
+                    runs);
         std::fflush(stdout);
     }
 
     void print_results() const
     {
-        if (!suite)
-            return;
+        if (!suite) return;
         for (int32_t s = 0; s < suite->started_count(); ++s)
-            std::printf("slot %d elapsed_us %d run_count %d average_ms %f\n",
-                        s, suite->slot_elapsed_us(s), suite->slot_run_count(s),
-                        overlay_average_ms(suite->slot_elapsed_us(s),
-                                           suite->slot_run_count(s)));
+            std::printf(
+                "slot %d elapsed_us %d run_count %d average_ms %f\n", s,
+                suite->slot_elapsed_us(s), suite->slot_run_count(s),
+                overlay_average_ms(suite->slot_elapsed_us(s), suite->slot_run_count(s)));
     }
 };
 
-}
+} // namespace
 
-extern "C" int __real_XPutImage(Display*, Drawable, GC, XImage*, int, int,
-                                int, int, unsigned, unsigned);
+extern "C" int __real_XPutImage(Display*, Drawable, GC, XImage*, int, int, int, int,
+                                unsigned, unsigned);
 extern "C" int __real_XNextEvent(Display*, XEvent*);
 
-extern "C" int __wrap_XPutImage(Display* d, Drawable w, GC gc, XImage* image,
-                                int sx, int sy, int dx, int dy,
-                                unsigned width, unsigned height)
+extern "C" int __wrap_XPutImage(Display* d, Drawable w, GC gc, XImage* image, int sx,
+                                int sy, int dx, int dy, unsigned width, unsigned height)
 {
     ++counts.shows;
     counts.draw_pending = false;
@@ -113,8 +108,7 @@ extern "C" int __wrap_XPutImage(Display* d, Drawable w, GC gc, XImage* image,
 
 extern "C" int __wrap_XNextEvent(Display* d, XEvent* event)
 {
-    if (XPending(d) == 0)
-        ++counts.blocking_waits;
+    if (XPending(d) == 0) ++counts.blocking_waits;
     return __real_XNextEvent(d, event);
 }
 
@@ -122,19 +116,16 @@ int agg_main(int argc, char* argv[]);
 
 int agg_main(int argc, char* argv[])
 {
-    if (argc > 1)
-        alloc_fault_arm(std::atoll(argv[1]));
+    if (argc > 1) alloc_fault_arm(std::atoll(argv[1]));
     counts.start = std::chrono::steady_clock::now();
     probe_app app;
     const int code = app.run_window();
-    if (counts.draw_pending)
-        ++counts.unshown;
-    const double seconds =
-        counts.draws == 0 ? 0.0 : seconds_since(counts.first_draw);
+    if (counts.draw_pending) ++counts.unshown;
+    const double seconds = counts.draws == 0 ? 0.0 : seconds_since(counts.first_draw);
     std::printf("frames %ld shows %ld unshown %ld blocking_waits %ld "
                 "seconds %.3f\n",
-                counts.draws, counts.shows, counts.unshown,
-                counts.blocking_waits, seconds);
+                counts.draws, counts.shows, counts.unshown, counts.blocking_waits,
+                seconds);
     // The suite outlives the window: the destructor runs after this.
     app.print_results();
     return code;

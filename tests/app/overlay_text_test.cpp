@@ -17,11 +17,7 @@ struct baseline_case
 TEST(overlay_text, baselines_start_at_15_until_the_block_passes_479)
 {
     const baseline_case cases[] = {
-        {1, 15, 15},
-        {6, 15, 95},
-        {30, 15, 479},
-        {31, -1, 479},
-        {40, -145, 479},
+        {1, 15, 15}, {6, 15, 95}, {30, 15, 479}, {31, -1, 479}, {40, -145, 479},
     };
     for (const baseline_case& c : cases) {
         const int32_t first = overlay_first_baseline(c.lines);
@@ -48,9 +44,9 @@ TEST(overlay_text, average_is_printed_as_a_32_bit_float_in_milliseconds)
     };
     for (const average_case& c : cases) {
         char line[overlay_line_capacity];
-        ASSERT_TRUE(format_overlay_line(
-            line, sizeof line, "AGG filler", "QT Polygon 1 e/o fill",
-            overlay_average_ms(c.elapsed_us, c.runs)));
+        ASSERT_TRUE(format_overlay_line(line, sizeof line, "AGG filler",
+                                        "QT Polygon 1 e/o fill",
+                                        overlay_average_ms(c.elapsed_us, c.runs)));
         EXPECT_STREQ(line, c.line) << c.elapsed_us << " us / " << c.runs;
     }
 }
@@ -74,8 +70,8 @@ TEST(overlay_text, a_line_that_does_not_fit_whole_is_refused_without_overflow)
         const std::size_t guard = 16;
         char buffer[overlay_line_capacity + guard];
         std::memset(buffer, 'X', sizeof buffer);
-        const bool ok = format_overlay_line(buffer, overlay_line_capacity, "F",
-                                            name.c_str(), 2.5f);
+        const bool ok =
+            format_overlay_line(buffer, overlay_line_capacity, "F", name.c_str(), 2.5f);
         EXPECT_EQ(ok, c.fits) << c.test_name_length;
         const std::string expected =
             c.fits ? "F: " + name + " 2.500000 ms" : std::string();
@@ -85,4 +81,4 @@ TEST(overlay_text, a_line_that_does_not_fit_whole_is_refused_without_overflow)
     }
 }
 
-}
+} // namespace

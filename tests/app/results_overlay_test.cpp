@@ -39,10 +39,9 @@ struct overlay_fixture
             tests[i] = new test_case();
             test_names[i] = copy_name("QT Polygon " + std::to_string(i));
         }
-        filler** fillers = new filler*[1]{new fake_filler(log, 0)};
-        char** filler_names = new char*[1]{copy_name("AGG filler")};
-        EXPECT_TRUE(suite.setup(tests, test_names, test_count, fillers,
-                                filler_names, 1));
+        filler** fillers = new filler* [1] { new fake_filler(log, 0) };
+        char** filler_names = new char* [1] { copy_name("AGG filler") };
+        EXPECT_TRUE(suite.setup(tests, test_names, test_count, fillers, filler_names, 1));
         suite.current = started - 1;
         for (int32_t s = 0; s < started; ++s) {
             suite.elapsed_us[s] = 1000 * (s + 1);
@@ -69,8 +68,7 @@ struct overlay_fixture
     {
         for (int y = y_begin; y < y_end; ++y)
             for (int x = 0; x < width; ++x)
-                if (!white(pixel(x, y)))
-                    return true;
+                if (!white(pixel(x, y))) return true;
         return false;
     }
     // The upper part of the glyphs standing on baseline y: clear of the
@@ -88,12 +86,10 @@ void expect_only_red_ink(const overlay_fixture& f)
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const uint8_t* p = f.pixel(x, y);
-            if (overlay_fixture::white(p))
-                continue;
-            ASSERT_TRUE(p[2] == 255 && p[3] == 255 && p[0] == p[1] &&
-                        p[0] < 255)
-                << "pixel (" << x << ", " << y << ") b g r a = " << int(p[0])
-                << " " << int(p[1]) << " " << int(p[2]) << " " << int(p[3]);
+            if (overlay_fixture::white(p)) continue;
+            ASSERT_TRUE(p[2] == 255 && p[3] == 255 && p[0] == p[1] && p[0] < 255)
+                << "pixel (" << x << ", " << y << ") b g r a = " << int(p[0]) << " "
+                << int(p[1]) << " " << int(p[2]) << " " << int(p[3]);
             ASSERT_GE(x, 4) << "ink left of x = 5 in row " << y;
         }
 }
@@ -103,8 +99,7 @@ TEST(results_overlay, one_line_per_started_slot_at_baselines_15_to_95)
     // Eight tests, six started: unstarted slots draw nothing.
     overlay_fixture f(8, 6);
     draw_results_overlay(f.buffer, f.suite);
-    for (int s = 0; s < 6; ++s)
-        EXPECT_TRUE(f.line_drawn_at(15 + 16 * s)) << "line " << s;
+    for (int s = 0; s < 6; ++s) EXPECT_TRUE(f.line_drawn_at(15 + 16 * s)) << "line " << s;
     // Descenders reach a few pixels below the last baseline, no further.
     EXPECT_FALSE(f.row_range_touched(95 + 5, height));
     expect_only_red_ink(f);
@@ -138,4 +133,4 @@ TEST(results_overlay, a_suite_that_has_not_started_draws_nothing)
     EXPECT_FALSE(f.row_range_touched(0, height));
 }
 
-}
+} // namespace

@@ -53,12 +53,14 @@ constexpr int image_width = 640;
 constexpr int image_height = 480;
 constexpr int test_count = 6;
 const char* const test_names[test_count] = {
-    "QT Polygon 1 e/o fill", "QT Polygon 1 n/z fill",
-    "QT Polygon 2 e/o fill", "QT Polygon 2 n/z fill",
-    "QT Polygon 3 e/o fill", "QT Polygon 3 n/z fill",
+    "QT Polygon 1 e/o fill", "QT Polygon 1 n/z fill", "QT Polygon 2 e/o fill",
+    "QT Polygon 2 n/z fill", "QT Polygon 3 e/o fill", "QT Polygon 3 n/z fill",
 };
 
-int baseline(int line) { return 15 + 16 * line; }
+int baseline(int line)
+{
+    return 15 + 16 * line;
+}
 
 // Rows around a baseline that a line's glyphs can reach: caps 8 px up,
 // descenders below, plus the stroke's half width and anti-aliasing.
@@ -80,13 +82,11 @@ struct rgb_image
 bool read_ppm(const char* path, rgb_image& out)
 {
     FILE* f = std::fopen(path, "rb");
-    if (!f)
-        return false;
+    if (!f) return false;
     int maxval = 0;
-    const bool header = std::fscanf(f, "P6 %d %d %d", &out.width, &out.height,
-                                    &maxval) == 3 &&
-                        std::fgetc(f) != EOF && maxval == 255 &&
-                        out.width > 0 && out.height > 0;
+    const bool header =
+        std::fscanf(f, "P6 %d %d %d", &out.width, &out.height, &maxval) == 3 &&
+        std::fgetc(f) != EOF && maxval == 255 && out.width > 0 && out.height > 0;
     bool ok = false;
     if (header) {
         out.rgb.resize(static_cast<std::size_t>(out.width) * out.height * 3);
@@ -157,8 +157,7 @@ int average_column(int line)
         draw_line(more, 0, prefix(line) + digit);
         for (int y = 0; y < more.height; ++y)
             for (int x = 0; x < first; ++x)
-                if (std::memcmp(more.at(x, y), alone.at(x, y), 4) != 0)
-                    first = x;
+                if (std::memcmp(more.at(x, y), alone.at(x, y), 4) != 0) first = x;
     }
     return first;
 }
@@ -193,13 +192,11 @@ difference compare(const rgb_image& window, const canvas& view, int lines,
     difference d;
     for (int y = 0; y < window.height; ++y)
         for (int x = 0; x < window.width; ++x) {
-            if (lines > 0 && in_average_zone(x, y, lines, zone_x))
-                continue;
+            if (lines > 0 && in_average_zone(x, y, lines, zone_x)) continue;
             const uint8_t* seen = window.at(x, y);
             const uint8_t* bgra = view.at(x, y);
             const uint8_t wanted[3] = {bgra[2], bgra[1], bgra[0]};
-            if (std::memcmp(seen, wanted, 3) == 0)
-                continue;
+            if (std::memcmp(seen, wanted, 3) == 0) continue;
             if (d.count++ == 0) {
                 d.x = x;
                 d.y = y;
@@ -214,19 +211,17 @@ void print_difference(const char* what, const difference& d)
 {
     std::printf("%s: %ld pixels differ; first at (%d, %d): window (%d, %d, %d),"
                 " expected (%d, %d, %d)\n",
-                what, d.count, d.x, d.y, d.seen[0], d.seen[1], d.seen[2],
-                d.wanted[0], d.wanted[1], d.wanted[2]);
+                what, d.count, d.x, d.y, d.seen[0], d.seen[1], d.seen[2], d.wanted[0],
+                d.wanted[1], d.wanted[2]);
 }
 
 // Red pixels of the window inside line s's average zone.
 long average_ink(const rgb_image& window, int line, int zone_x)
 {
     long n = 0;
-    for (int y = baseline(line) - band_above; y <= baseline(line) + band_below;
-         ++y)
+    for (int y = baseline(line) - band_above; y <= baseline(line) + band_below; ++y)
         for (int x = zone_x; x < window.width; ++x)
-            if (y >= 0 && y < window.height && is_red_ink(window.at(x, y)))
-                ++n;
+            if (y >= 0 && y < window.height && is_red_ink(window.at(x, y))) ++n;
     return n;
 }
 
@@ -275,8 +270,7 @@ box dark_pixels(const rgb_image& window)
     for (int y = 0; y < window.height; ++y)
         for (int x = 0; x < window.width; ++x) {
             const uint8_t* p = window.at(x, y);
-            if (p[0] == p[1] && p[1] == p[2] && p[0] < 255)
-                b.add(x, y);
+            if (p[0] == p[1] && p[1] == p[2] && p[0] < 255) b.add(x, y);
         }
     return b;
 }
@@ -302,8 +296,8 @@ bool dark_pixels_fit(const rgb_image& window, const box& placed)
         fit = fit && std::fabs(std::floor(wanted[i]) - seen[i]) <= 1.5;
     std::printf("polygon 1 placed in x %.1f..%.1f y %.1f..%.1f; dark pixels "
                 "in x %.0f..%.0f y %.0f..%.0f\n",
-                placed.x0, placed.x1, placed.y0, placed.y1, dark.x0, dark.x1,
-                dark.y0, dark.y1);
+                placed.x0, placed.x1, placed.y0, placed.y1, dark.x0, dark.x1, dark.y0,
+                dark.y1);
     return fit;
 }
 
@@ -313,8 +307,7 @@ constexpr long min_average_ink = 10;
 int match_frame(const rgb_image& window)
 {
     int zone_x[test_count];
-    for (int s = 0; s < test_count; ++s)
-        zone_x[s] = average_column(s);
+    for (int s = 0; s < test_count; ++s) zone_x[s] = average_column(s);
 
     canvas image(image_width, image_height);
     agg_render_target* target = nullptr;
@@ -334,20 +327,20 @@ int match_frame(const rgb_image& window)
         run_benchmark_step(image.buffer, suite, target);
         const int lines = suite->started_count();
         show_image(view, image);
-        for (int s = 0; s < lines; ++s)
-            draw_line(view, s, prefix(s));
+        for (int s = 0; s < lines; ++s) draw_line(view, s, prefix(s));
         const difference d = compare(window, view, lines, zone_x);
         bool averages_shown = true;
         for (int s = 0; s < lines; ++s)
-            averages_shown = averages_shown &&
-                             average_ink(window, s, zone_x[s]) >= min_average_ink;
+            averages_shown =
+                averages_shown && average_ink(window, s, zone_x[s]) >= min_average_ink;
         if (d.count == 0 && averages_shown) {
             const int32_t slot = suite->current;
             if (!suite->finished() && slot < 2 &&
-                !dark_pixels_fit(window, polygon_1_placement(
-                                             suite->slot_run_count(slot) - 1))) {
+                !dark_pixels_fit(window,
+                                 polygon_1_placement(suite->slot_run_count(slot) - 1))) {
                 std::printf("frame %d: polygon 1 is not where its points "
-                            "put it\n", step);
+                            "put it\n",
+                            step);
                 break;
             }
             std::printf("step %d lines %d finished %d\n", step, lines,
@@ -384,8 +377,8 @@ int match_finished(const rgb_image& window, char** results)
         const int32_t run_count = std::atoi(results[2 * s + 1]);
         // Whole microseconds over runs x 1000, the product a 32-bit integer,
         // the quotient rounded to a 32-bit float.
-        const float average = static_cast<float>(
-            static_cast<double>(elapsed_us) / static_cast<double>(run_count * 1000));
+        const float average = static_cast<float>(static_cast<double>(elapsed_us) /
+                                                 static_cast<double>(run_count * 1000));
         char tail[64];
         std::snprintf(tail, sizeof tail, "%f ms", average);
         draw_line(view, s, prefix(s) + tail);
@@ -404,8 +397,8 @@ int match_finished(const rgb_image& window, char** results)
 int main(int argc, char* argv[])
 {
     const bool frame = argc == 3 && std::strcmp(argv[1], "frame") == 0;
-    const bool finished = argc == 3 + 2 * test_count &&
-                          std::strcmp(argv[1], "finished") == 0;
+    const bool finished =
+        argc == 3 + 2 * test_count && std::strcmp(argv[1], "finished") == 0;
     if (!frame && !finished) {
         std::fprintf(stderr,
                      "usage: %s frame <ppm> | finished <ppm> "

@@ -59,19 +59,16 @@ Window find_top_level(Display* d, const char* title)
     Window root_return, parent, *children = nullptr;
     unsigned count = 0;
     Window found = 0;
-    if (!XQueryTree(d, DefaultRootWindow(d), &root_return, &parent, &children,
-                    &count))
+    if (!XQueryTree(d, DefaultRootWindow(d), &root_return, &parent, &children, &count))
         return 0;
     for (unsigned i = 0; i < count && !found; ++i) {
         char* name = nullptr;
         if (XFetchName(d, children[i], &name) && name) {
-            if (std::strcmp(name, title) == 0)
-                found = children[i];
+            if (std::strcmp(name, title) == 0) found = children[i];
             XFree(name);
         }
     }
-    if (children)
-        XFree(children);
+    if (children) XFree(children);
     return found;
 }
 
@@ -79,12 +76,10 @@ Window find_top_level(Display* d, const char* title)
 bool shows_red_text(Display* d, Window w)
 {
     XWindowAttributes a;
-    if (!XGetWindowAttributes(d, w, &a) || a.map_state != IsViewable)
-        return false;
+    if (!XGetWindowAttributes(d, w, &a) || a.map_state != IsViewable) return false;
     const int rows = a.height < 20 ? a.height : 20;
     XImage* image = XGetImage(d, w, 0, 0, a.width, rows, AllPlanes, ZPixmap);
-    if (!image)
-        return false;
+    if (!image) return false;
     bool red = false;
     for (int y = 0; y < rows && !red; ++y)
         for (int x = 0; x < a.width && !red; ++x) {
@@ -101,12 +96,10 @@ bool shows_red_text(Display* d, Window w)
 int freeze(Display* d, pid_t pid, const char* title)
 {
     XSetErrorHandler(ignore_errors);
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
     Window w = 0;
     while (std::chrono::steady_clock::now() < deadline) {
-        if (!w)
-            w = find_top_level(d, title);
+        if (!w) w = find_top_level(d, title);
         if (w && shows_red_text(d, w)) {
             kill(pid, SIGSTOP);
             std::printf("0x%lx\n", static_cast<unsigned long>(w));
@@ -118,7 +111,7 @@ int freeze(Display* d, pid_t pid, const char* title)
     return 4;
 }
 
-}
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -137,8 +130,7 @@ int main(int argc, char* argv[])
     const Window w = static_cast<Window>(std::strtoul(argv[2], nullptr, 0));
     int code = 2;
     if (std::strcmp(argv[1], "freeze") == 0 && argc == 4)
-        code = freeze(d, static_cast<pid_t>(std::strtol(argv[2], nullptr, 0)),
-                      argv[3]);
+        code = freeze(d, static_cast<pid_t>(std::strtol(argv[2], nullptr, 0)), argv[3]);
     else if (std::strcmp(argv[1], "close") == 0 && argc == 3)
         code = send_close(d, w);
     else if (std::strcmp(argv[1], "resize") == 0 && argc == 5)

@@ -14,8 +14,7 @@
 #include "alloc_fault.h"
 #include "fillers/exact/exact_coverage.h"
 
-namespace
-{
+namespace {
 
 typedef std::vector<point_d> ring_d;
 typedef std::vector<ring_d> rings_d;
@@ -108,8 +107,8 @@ struct hand_case
     std::vector<double> expected; // row-major
 };
 
-std::vector<hand_case> both_rules(const char* name, const rings_d& rings, int w,
-                                  int h, const std::vector<double>& expected)
+std::vector<hand_case> both_rules(const char* name, const rings_d& rings, int w, int h,
+                                  const std::vector<double>& expected)
 {
     return {{name, rings, rule_even_odd, w, h, expected},
             {name, rings, rule_non_zero, w, h, expected}};
@@ -124,18 +123,13 @@ std::vector<hand_case> hand_cases()
     const double star = pentagram_outline_area(0.45);
     const double star_centre = pentagram_centre_area(0.45);
 
-    add(both_rules("rectangle at quarter offsets",
-                   {rectangle(0.25, 0.5, 2.75, 1.75)}, 3, 2,
-                   {0.375, 0.5, 0.375,
-                    0.5625, 0.75, 0.5625}));
+    add(both_rules("rectangle at quarter offsets", {rectangle(0.25, 0.5, 2.75, 1.75)}, 3,
+                   2, {0.375, 0.5, 0.375, 0.5625, 0.75, 0.5625}));
     add(both_rules("rectangle on pixel boundaries", {rectangle(1, 1, 3, 2)}, 4, 3,
-                   {0, 0, 0, 0,
-                    0, 1, 1, 0,
-                    0, 0, 0, 0}));
+                   {0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0}));
     // Hypotenuse y = 2 - x / 2: pixel (2, 0) holds the integral of
     // 2 - x / 2 over [2, 3], 0.75.
-    const std::vector<double> triangle = {1, 1, 0.75, 0.25,
-                                          0.75, 0.25, 0, 0};
+    const std::vector<double> triangle = {1, 1, 0.75, 0.25, 0.75, 0.25, 0, 0};
     add(both_rules("triangle", {{{0, 0}, {4, 0}, {0, 2}}}, 4, 2, triangle));
     add(both_rules("triangle, other orientation", {{{0, 2}, {4, 0}, {0, 0}}}, 4, 2,
                    triangle));
@@ -144,107 +138,124 @@ std::vector<hand_case> hand_cases()
                    triangle));
     // Two triangles of opposite winding meeting at (1.5, 1.5), inside pixel
     // (1, 1), which each covers a quarter of.
-    add(both_rules("bow-tie crossing inside a pixel",
-                   {{{0, 0}, {3, 3}, {3, 0}, {0, 3}}}, 3, 3,
-                   {0.5, 0, 0.5,
-                    1, 0.5, 1,
-                    0.5, 0, 0.5}));
+    add(both_rules("bow-tie crossing inside a pixel", {{{0, 0}, {3, 3}, {3, 0}, {0, 3}}},
+                   3, 3, {0.5, 0, 0.5, 1, 0.5, 1, 0.5, 0, 0.5}));
     add(both_rules("bow-tie crossing at a pixel corner",
-                   {{{0, 0}, {2, 2}, {2, 0}, {0, 2}}}, 2, 2,
-                   {0.5, 0.5,
-                    0.5, 0.5}));
-    cases.push_back({"pentagram inside one pixel", {pentagram(1.5, 1.5, 0.45)},
-                     rule_non_zero, 3, 3,
+                   {{{0, 0}, {2, 2}, {2, 0}, {0, 2}}}, 2, 2, {0.5, 0.5, 0.5, 0.5}));
+    cases.push_back({"pentagram inside one pixel",
+                     {pentagram(1.5, 1.5, 0.45)},
+                     rule_non_zero,
+                     3,
+                     3,
                      {0, 0, 0, 0, star, 0, 0, 0, 0}});
-    cases.push_back({"pentagram inside one pixel", {pentagram(1.5, 1.5, 0.45)},
-                     rule_even_odd, 3, 3,
+    cases.push_back({"pentagram inside one pixel",
+                     {pentagram(1.5, 1.5, 0.45)},
+                     rule_even_odd,
+                     3,
+                     3,
                      {0, 0, 0, 0, star - star_centre, 0, 0, 0, 0}});
     const ring_d square = rectangle(0.5, 0.5, 2.5, 2.5);
     ring_d square_twice = square;
     square_twice.insert(square_twice.end(), square.begin(), square.end());
-    cases.push_back({"square wound twice", {square_twice}, rule_non_zero, 3, 3,
-                     {0.25, 0.5, 0.25,
-                      0.5, 1, 0.5,
-                      0.25, 0.5, 0.25}});
-    cases.push_back({"square wound twice", {square_twice}, rule_even_odd, 3, 3,
+    cases.push_back({"square wound twice",
+                     {square_twice},
+                     rule_non_zero,
+                     3,
+                     3,
+                     {0.25, 0.5, 0.25, 0.5, 1, 0.5, 0.25, 0.5, 0.25}});
+    cases.push_back({"square wound twice",
+                     {square_twice},
+                     rule_even_odd,
+                     3,
+                     3,
                      std::vector<double>(9, 0.0)});
     // One ring: the outer square, an out-and-back diagonal to the inner
     // square, the inner square the same way round, then back along the
     // diagonal. The inner square is wound twice.
-    const rings_d loop_in_loop = {{{0.5, 0.5}, {4.5, 0.5}, {4.5, 4.5}, {0.5, 4.5},
-                                   {0.5, 0.5}, {1.5, 1.5}, {3.5, 1.5}, {3.5, 3.5},
-                                   {1.5, 3.5}, {1.5, 1.5}}};
-    cases.push_back({"loop inside a loop", loop_in_loop, rule_non_zero, 5, 5,
-                     {0.25, 0.5, 0.5, 0.5, 0.25,
-                      0.5, 1, 1, 1, 0.5,
-                      0.5, 1, 1, 1, 0.5,
-                      0.5, 1, 1, 1, 0.5,
-                      0.25, 0.5, 0.5, 0.5, 0.25}});
-    cases.push_back({"loop inside a loop", loop_in_loop, rule_even_odd, 5, 5,
-                     {0.25, 0.5, 0.5, 0.5, 0.25,
-                      0.5, 0.75, 0.5, 0.75, 0.5,
-                      0.5, 0.5, 0, 0.5, 0.5,
-                      0.5, 0.75, 0.5, 0.75, 0.5,
-                      0.25, 0.5, 0.5, 0.5, 0.25}});
+    const rings_d loop_in_loop = {{{0.5, 0.5},
+                                   {4.5, 0.5},
+                                   {4.5, 4.5},
+                                   {0.5, 4.5},
+                                   {0.5, 0.5},
+                                   {1.5, 1.5},
+                                   {3.5, 1.5},
+                                   {3.5, 3.5},
+                                   {1.5, 3.5},
+                                   {1.5, 1.5}}};
+    cases.push_back({"loop inside a loop",
+                     loop_in_loop,
+                     rule_non_zero,
+                     5,
+                     5,
+                     {0.25, 0.5, 0.5, 0.5, 0.25, 0.5, 1,   1,    1,   0.5, 0.5, 1,   1,
+                      1,    0.5, 0.5, 1,   1,    1,   0.5, 0.25, 0.5, 0.5, 0.5, 0.25}});
+    cases.push_back(
+        {"loop inside a loop",
+         loop_in_loop,
+         rule_even_odd,
+         5,
+         5,
+         {0.25, 0.5, 0.5, 0.5,  0.25, 0.5,  0.75, 0.5,  0.75, 0.5, 0.5, 0.5, 0,
+          0.5,  0.5, 0.5, 0.75, 0.5,  0.75, 0.5,  0.25, 0.5,  0.5, 0.5, 0.25}});
     // Spikes out of the right side into pixel (3, 1) and into the square
     // from its left side: zero area either way.
     add(both_rules("square with spikes out and in",
-                   {{{0.5, 0.5}, {2.5, 0.5}, {2.5, 1.5}, {3.75, 1.25}, {2.5, 1.5},
-                     {2.5, 2.5}, {0.5, 2.5}, {0.5, 1.5}, {2.25, 1.75}, {0.5, 1.5}}},
-                   4, 3,
-                   {0.25, 0.5, 0.25, 0,
-                    0.5, 1, 0.5, 0,
-                    0.25, 0.5, 0.25, 0}));
+                   {{{0.5, 0.5},
+                     {2.5, 0.5},
+                     {2.5, 1.5},
+                     {3.75, 1.25},
+                     {2.5, 1.5},
+                     {2.5, 2.5},
+                     {0.5, 2.5},
+                     {0.5, 1.5},
+                     {2.25, 1.75},
+                     {0.5, 1.5}}},
+                   4, 3, {0.25, 0.5, 0.25, 0, 0.5, 1, 0.5, 0, 0.25, 0.5, 0.25, 0}));
     add(both_rules("two rectangles sharing an edge",
                    {rectangle(0.5, 0.5, 1.5, 1.5), rectangle(1.5, 0.5, 2.5, 1.5)}, 3, 2,
-                   {0.25, 0.5, 0.25,
-                    0.25, 0.5, 0.25}));
+                   {0.25, 0.5, 0.25, 0.25, 0.5, 0.25}));
     // A = [0.5, 2.5] x [0.5, 1.5], B = [1.5, 2.75] x [0.25, 1.75]; they
     // overlap in [1.5, 2.5] x [0.5, 1.5]. Union A + B - both, exclusive
     // A + B - 2 both, per pixel.
     const rings_d overlapping = {rectangle(0.5, 0.5, 2.5, 1.5),
                                  rectangle(1.5, 0.25, 2.75, 1.75)};
-    cases.push_back({"overlapping rectangles", overlapping, rule_non_zero, 3, 2,
-                     {0.25, 0.625, 0.5625,
-                      0.25, 0.625, 0.5625}});
-    cases.push_back({"overlapping rectangles", overlapping, rule_even_odd, 3, 2,
-                     {0.25, 0.375, 0.3125,
-                      0.25, 0.375, 0.3125}});
+    cases.push_back({"overlapping rectangles",
+                     overlapping,
+                     rule_non_zero,
+                     3,
+                     2,
+                     {0.25, 0.625, 0.5625, 0.25, 0.625, 0.5625}});
+    cases.push_back({"overlapping rectangles",
+                     overlapping,
+                     rule_even_odd,
+                     3,
+                     2,
+                     {0.25, 0.375, 0.3125, 0.25, 0.375, 0.3125}});
     add(both_rules("rectangle half outside on the left",
                    {rectangle(-1.5, 0.25, 1.25, 1.75)}, 3, 2,
-                   {0.75, 0.1875, 0,
-                    0.75, 0.1875, 0}));
+                   {0.75, 0.1875, 0, 0.75, 0.1875, 0}));
     add(both_rules("rectangle half outside on the right",
                    {rectangle(1.75, 0.25, 4.5, 1.75)}, 3, 2,
-                   {0, 0.1875, 0.75,
-                    0, 0.1875, 0.75}));
-    add(both_rules("rectangle half outside at the top",
-                   {rectangle(0.25, -2, 2.75, 0.5)}, 3, 2,
-                   {0.375, 0.5, 0.375,
-                    0, 0, 0}));
+                   {0, 0.1875, 0.75, 0, 0.1875, 0.75}));
+    add(both_rules("rectangle half outside at the top", {rectangle(0.25, -2, 2.75, 0.5)},
+                   3, 2, {0.375, 0.5, 0.375, 0, 0, 0}));
     add(both_rules("rectangle half outside at the bottom",
-                   {rectangle(0.25, 1.5, 2.75, 5)}, 3, 2,
-                   {0, 0, 0,
-                    0.375, 0.5, 0.375}));
+                   {rectangle(0.25, 1.5, 2.75, 5)}, 3, 2, {0, 0, 0, 0.375, 0.5, 0.375}));
     // Hypotenuse y = (2 - x) / 2 enters the image at (0, 1).
-    add(both_rules("triangle cut by the left side",
-                   {{{-2, 0}, {2, 0}, {-2, 2}}}, 3, 2,
-                   {0.75, 0.25, 0,
-                    0, 0, 0}));
+    add(both_rules("triangle cut by the left side", {{{-2, 0}, {2, 0}, {-2, 2}}}, 3, 2,
+                   {0.75, 0.25, 0, 0, 0, 0}));
     // Hypotenuse x = 2 - 1.5 y leaves the image at (0, 4/3), inside row 1;
     // mirrored about x = 1.5 for the right side.
     add(both_rules("triangle crossing the left side inside a row",
                    {{{-1, 0}, {2, 0}, {-1, 2}}}, 3, 2,
-                   {11.0 / 12, 1.0 / 3, 0,
-                    1.0 / 12, 0, 0}));
+                   {11.0 / 12, 1.0 / 3, 0, 1.0 / 12, 0, 0}));
     add(both_rules("triangle crossing the right side inside a row",
                    {{{4, 0}, {1, 0}, {4, 2}}}, 3, 2,
-                   {0, 1.0 / 3, 11.0 / 12,
-                    0, 0, 1.0 / 12}));
+                   {0, 1.0 / 3, 11.0 / 12, 0, 0, 1.0 / 12}));
     add(both_rules("rings wholly outside on every side",
                    {rectangle(-3, 0, -1, 2), rectangle(3.5, 0, 5, 2),
-                    rectangle(0, -4, 3, -0.5), rectangle(0, 2, 3, 3)}, 3, 2,
-                   std::vector<double>(6, 0.0)));
+                    rectangle(0, -4, 3, -0.5), rectangle(0, 2, 3, 3)},
+                   3, 2, std::vector<double>(6, 0.0)));
     add(both_rules("ring around the whole image", {rectangle(-10, -10, 10, 10)}, 3, 2,
                    std::vector<double>(6, 1.0)));
     return cases;
@@ -399,13 +410,18 @@ std::vector<sampled_case> sampled_cases()
     const int w = 8, h = 6;
     for (uint32_t seed = 1; seed <= 6; ++seed)
         cases.push_back({"random ring, seed " + std::to_string(seed),
-                         {random_ring(seed, 10 + int(seed) * 2, w, h, 0)}, w, h});
+                         {random_ring(seed, 10 + int(seed) * 2, w, h, 0)},
+                         w,
+                         h});
     for (uint32_t seed = 11; seed <= 13; ++seed)
         cases.push_back({"quarter-pixel grid ring, seed " + std::to_string(seed),
-                         {random_ring(seed, 16, w, h, 4)}, w, h});
+                         {random_ring(seed, 16, w, h, 4)},
+                         w,
+                         h});
     cases.push_back({"two random rings, seeds 21 and 22",
                      {random_ring(21, 9, w, h, 0), reversed(random_ring(22, 9, w, h, 0))},
-                     w, h});
+                     w,
+                     h});
     cases.push_back({"pentagram across pixels", {pentagram(3.7, 3.1, 2.9)}, w, h});
     return cases;
 }
@@ -419,7 +435,8 @@ TEST(exact_coverage, agrees_with_dense_supersampling)
                          std::to_string(c.width) + " x " + std::to_string(c.height) +
                          ", rings " + to_code(c.rings));
             ASSERT_TRUE(packed(c.rings).compute(coverage, c.width, c.height, rule));
-            const std::vector<double> reference = supersampled(c.rings, c.width, c.height, rule);
+            const std::vector<double> reference =
+                supersampled(c.rings, c.width, c.height, rule);
             for (int y = 0; y < c.height; ++y)
                 for (int x = 0; x < c.width; ++x)
                     EXPECT_NEAR(coverage.coverage()[y * c.width + x],
@@ -441,7 +458,8 @@ std::vector<double> fresh(const rings_d& rings, int w, int h, fill_rule rule)
 
 std::vector<double> result(const exact_coverage& c)
 {
-    return std::vector<double>(c.coverage(), c.coverage() + size_t(c.width()) * c.height());
+    return std::vector<double>(c.coverage(),
+                               c.coverage() + size_t(c.width()) * c.height());
 }
 
 TEST(exact_coverage, reused_object_gives_what_a_fresh_one_gives)

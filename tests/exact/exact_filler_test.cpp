@@ -16,8 +16,7 @@
 #include "fillers/exact/exact_shape_builder.h"
 #include "fillers/exact/exact_solid_paint.h"
 
-namespace
-{
+namespace {
 
 typedef std::vector<point_f> ring_f;
 
@@ -110,8 +109,8 @@ TEST(exact_filler, blends_the_opaque_paint_by_coverage)
 
 TEST(exact_filler, builder_copies_points_exactly_and_skips_empty_contours)
 {
-    const test_polygon polygon({{{0.1f, 0.2f}, {3.3f, 0.7f}, {1.9f, 2.6f}}, {},
-                                {{5, 5}}});
+    const test_polygon polygon(
+        {{{0.1f, 0.2f}, {3.3f, 0.7f}, {1.9f, 2.6f}}, {}, {{5, 5}}});
     exact_shape_builder builder;
     std::unique_ptr<path_handle> path(builder.create_path(polygon.record()));
     ASSERT_TRUE(path);
@@ -159,7 +158,12 @@ TEST(exact_filler, second_fill_reuses_buffers_correctly)
     std::unique_ptr<paint_handle> paint(builder.create_paint(0xff204060u));
     ASSERT_TRUE(large_path && small_path && paint);
 
-    const struct { path_handle* path; int w, h; fill_rule rule; } steps[] = {
+    const struct
+    {
+        path_handle* path;
+        int w, h;
+        fill_rule rule;
+    } steps[] = {
         {large_path.get(), 40, 30, rule_non_zero},
         {small_path.get(), 5, 4, rule_even_odd},
         {small_path.get(), 40, 30, rule_non_zero},

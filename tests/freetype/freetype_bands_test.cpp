@@ -10,17 +10,20 @@
 
 #include "fillers/freetype/freetype_bands.h"
 
-namespace
-{
+namespace {
 
 typedef std::vector<std::vector<FT_Vector>> ring_list;
 
 // Points in pixels, stored in 26.6.
-FT_Vector at(double x, double y) { return {FT_Pos(std::lround(x * 64)), FT_Pos(std::lround(y * 64))}; }
+FT_Vector at(double x, double y)
+{
+    return {FT_Pos(std::lround(x * 64)), FT_Pos(std::lround(y * 64))};
+}
 
 // Winding number of the closed rings of points[0..] ending at ends[], around
 // (x, y) in 26.6; sample points never lie on an edge here.
-int winding(const FT_Vector* points, const int32_t* ends, int32_t contours, double x, double y)
+int winding(const FT_Vector* points, const int32_t* ends, int32_t contours, double x,
+            double y)
 {
     int w = 0;
     int32_t start = 0;
@@ -29,7 +32,8 @@ int winding(const FT_Vector* points, const int32_t* ends, int32_t contours, doub
         for (int32_t i = start; i < stop; ++i) {
             const FT_Vector& a = points[i];
             const FT_Vector& b = points[i + 1 == stop ? start : i + 1];
-            const double side = double(b.x - a.x) * (y - a.y) - (x - a.x) * double(b.y - a.y);
+            const double side =
+                double(b.x - a.x) * (y - a.y) - (x - a.x) * double(b.y - a.y);
             if (a.y <= y && b.y > y && side > 0) ++w;
             if (a.y > y && b.y <= y && side < 0) --w;
         }
@@ -85,26 +89,48 @@ const band_case band_cases[] = {
     // closed by 2; band 1 each side alone; band 2 one chain, right side, top
     // and left side.
     {"square crossing two band lines",
-     {{at(1, 1), at(10, 1), at(10, 5), at(1, 5)}}, 0, 6, 2,
+     {{at(1, 1), at(10, 1), at(10, 5), at(1, 5)}},
+     0,
+     6,
+     2,
      {{5 + 4, 2}, {4 + 4, 2}, {4 + 2, 1}}},
     // Horizontal edges on band lines go nowhere, vertical ones from line to
     // line only to the band between: band 1 gets the two sides, each closed.
     {"square with its corners on band lines",
-     {{at(1, 2), at(10, 2), at(10, 4), at(1, 4)}}, 0, 6, 2, {{0, 0}, {8, 2}, {0, 0}}},
+     {{at(1, 2), at(10, 2), at(10, 4), at(1, 4)}},
+     0,
+     6,
+     2,
+     {{0, 0}, {8, 2}, {0, 0}}},
     // A triangle with its lowest point on the line between bands 0 and 1
     // belongs to band 1 alone, whole.
-    {"triangle resting on a band line", {{at(3, 2), at(9, 3.5f), at(2, 3.25f)}}, 0, 6, 2,
+    {"triangle resting on a band line",
+     {{at(3, 2), at(9, 3.5f), at(2, 3.25f)}},
+     0,
+     6,
+     2,
      {{0, 0}, {3, 1}, {0, 0}}},
     {"ring wholly in one band, no closure",
-     {{at(2.5, 4.25), at(12, 4.5), at(7, 5.75)}}, 0, 6, 2, {{0, 0}, {0, 0}, {3, 1}}},
+     {{at(2.5, 4.25), at(12, 4.5), at(7, 5.75)}},
+     0,
+     6,
+     2,
+     {{0, 0}, {0, 0}, {3, 1}}},
     // The last band is one row; rows below first_row and above last_row are
     // left out, and so are edges wholly there.
     {"ring reaching beyond the rows, last band short",
-     {{at(5, -3.5), at(20, 1.5), at(8, 9.5)}, {at(1, 30), at(3, 30), at(2, 31)}}, 1, 6, 2,
+     {{at(5, -3.5), at(20, 1.5), at(8, 9.5)}, {at(1, 30), at(3, 30), at(2, 31)}},
+     1,
+     6,
+     2,
      {}},
     {"square with a hole wound the other way",
-     {{at(1, 1), at(30, 1), at(30, 20), at(1, 20)}, {at(5, 5), at(5, 15), at(25, 15), at(25, 5)}},
-     0, 21, 4, {}},
+     {{at(1, 1), at(30, 1), at(30, 20), at(1, 20)},
+      {at(5, 5), at(5, 15), at(25, 15), at(25, 5)}},
+     0,
+     21,
+     4,
+     {}},
     {"looping star over many bands", {looping_star(500, 20, 16, 1.8)}, 2, 30, 3, {}},
     {"no rings", {}, 0, 10, 3, {{0, 0}, {0, 0}, {0, 0}, {0, 0}}},
 };
@@ -119,7 +145,8 @@ TEST(freetype_bands, every_band_has_the_polygons_winding_in_its_rows)
         ASSERT_TRUE(cutter.build(polygon.points.data(), polygon.ends.data(),
                                  int32_t(polygon.ends.size()), c.first_row, c.last_row,
                                  c.band_rows, closure_x));
-        const int32_t expected_bands = (c.last_row - c.first_row + c.band_rows - 1) / c.band_rows;
+        const int32_t expected_bands =
+            (c.last_row - c.first_row + c.band_rows - 1) / c.band_rows;
         ASSERT_EQ(cutter.band_count(), expected_bands);
         int32_t row = c.first_row;
         int nonzero_samples = 0;
@@ -142,7 +169,8 @@ TEST(freetype_bands, every_band_has_the_polygons_winding_in_its_rows)
                     const double sx = x * 64, sy = y * 64;
                     const int whole = winding(polygon.points.data(), polygon.ends.data(),
                                               int32_t(polygon.ends.size()), sx, sy);
-                    const int band = winding(b.points, b.contour_ends, b.contour_count, sx, sy);
+                    const int band =
+                        winding(b.points, b.contour_ends, b.contour_count, sx, sy);
                     ASSERT_EQ(band, whole) << "at (" << x << ", " << y << ")";
                     nonzero_samples += whole != 0;
                 }

@@ -149,9 +149,9 @@ TEST(benchmark_suite, slots_map_to_filler_then_test)
         fx.suite->run_step(fx.target);
         if (!fx.log.events.empty()) fills.push_back(fx.log.events.front());
     }
-    const std::vector<std::string> want = {
-        "fill f0 p0 c0 r1", "fill f0 p1 c1 r1", "fill f0 p2 c2 r1",
-        "fill f1 p0 c0 r1", "fill f1 p1 c1 r1", "fill f1 p2 c2 r1"};
+    const std::vector<std::string> want = {"fill f0 p0 c0 r1", "fill f0 p1 c1 r1",
+                                           "fill f0 p2 c2 r1", "fill f1 p0 c0 r1",
+                                           "fill f1 p1 c1 r1", "fill f1 p2 c2 r1"};
     EXPECT_EQ(fills, want);
     EXPECT_EQ(fx.suite->slot_count(), 6);
     EXPECT_STREQ(fx.suite->slot_filler_name(4), "filler 1");
@@ -166,7 +166,8 @@ TEST(benchmark_suite, no_tests_or_no_fillers_finish_at_once)
 {
     const int shapes[][2] = {{0, 1}, {2, 0}, {0, 0}};
     for (const auto& s : shapes) {
-        SCOPED_TRACE(std::to_string(s[0]) + " tests x " + std::to_string(s[1]) + " fillers");
+        SCOPED_TRACE(std::to_string(s[0]) + " tests x " + std::to_string(s[1]) +
+                     " fillers");
         suite_fixture fx(s[0], s[1]);
         fx.suite->run_step(fx.target);
         EXPECT_EQ(fx.suite->current, 0);
@@ -180,16 +181,31 @@ TEST(benchmark_suite, no_tests_or_no_fillers_finish_at_once)
 
 TEST(benchmark_suite, matrices_of_the_first_runs)
 {
-    struct row { const char* name; float test_scale, scale; int run; matrix_f want; };
+    struct row
+    {
+        const char* name;
+        float test_scale, scale;
+        int run;
+        matrix_f want;
+    };
     // Second run: angle 0.001 about (110, 110), offset (5.09, 5).
     const float a = 0.001f;
     const double c = float(std::cos(double(a))), s = float(std::sin(double(a)));
     matrix_f second;
-    second.sx = float(c); second.shy = float(s); second.shx = float(-s); second.sy = float(c);
+    second.sx = float(c);
+    second.shy = float(s);
+    second.shx = float(-s);
+    second.sy = float(c);
     second.tx = float(-110 * c + 110 * s + 110 + double(5.0f + 0.09f));
     second.ty = float(-110 * s - 110 * c + 110 + 5);
-    matrix_f first1; first1.tx = 5; first1.ty = 5;
-    matrix_f first2; first2.sx = 2; first2.sy = 2; first2.tx = 10; first2.ty = 10;
+    matrix_f first1;
+    first1.tx = 5;
+    first1.ty = 5;
+    matrix_f first2;
+    first2.sx = 2;
+    first2.sy = 2;
+    first2.tx = 10;
+    first2.ty = 10;
     const row rows[] = {
         {"first run, s = 0.5 x 2", 0.5f, 2.0f, 0, first1},
         {"first run, s = 2: the offset is scaled too", 1.0f, 2.0f, 0, first2},
@@ -240,7 +256,12 @@ TEST(benchmark_suite, set_test_scale_ignores_indices_out_of_range)
 
 TEST(benchmark_suite, elapsed_time_truncates_to_whole_microseconds)
 {
-    struct row { const char* name; int64_t run_ticks, rate; int32_t want_us; };
+    struct row
+    {
+        const char* name;
+        int64_t run_ticks, rate;
+        int32_t want_us;
+    };
     const row rows[] = {
         {"1.9 us adds 1", 1900, 1000000000, 1},
         {"0.4 us adds 0", 400, 1000000000, 0},
@@ -281,9 +302,10 @@ TEST(benchmark_suite, observer_sees_every_run_with_its_raw_ticks_and_cpu_time)
     fx.suite->counter = &clock;
     fx.suite->observer = &rec;
     for (int i = 0; i < 6; ++i) fx.suite->run_step(fx.target); // 4 runs, finish, flush
-    const std::vector<std::array<int64_t, 4>> want = {
-        {0, 1900, 1000000000, 1700}, {0, 1900, 1000000000, 1700},
-        {1, 1900, 1000000000, 1700}, {1, 1900, 1000000000, 1700}};
+    const std::vector<std::array<int64_t, 4>> want = {{0, 1900, 1000000000, 1700},
+                                                      {0, 1900, 1000000000, 1700},
+                                                      {1, 1900, 1000000000, 1700},
+                                                      {1, 1900, 1000000000, 1700}};
     EXPECT_EQ(rec.runs, want);
     EXPECT_EQ(fx.suite->elapsed_us[1], 2); // the sums are unchanged by it
 }
@@ -329,7 +351,7 @@ TEST(benchmark_suite, destructor_releases_everything_once_tests_first)
     for (int f = 0; f < 2; ++f)
         EXPECT_EQ(fx.log.deletions["filler " + std::to_string(f)], 1);
     // Handles a filler made go before the filler itself.
-    std::vector<std::string> want = {"~path 0", "~paint 0", "~path 1", "~paint 1",
+    std::vector<std::string> want = {"~path 0", "~paint 0", "~path 1",   "~paint 1",
                                      "~path 2", "~paint 2", "~filler 0", "~filler 1"};
     EXPECT_EQ(fx.log.events, want);
 }

@@ -7,7 +7,12 @@ namespace {
 matrix_f make(float sx, float shy, float shx, float sy, float tx, float ty)
 {
     matrix_f m;
-    m.sx = sx; m.shy = shy; m.shx = shx; m.sy = sy; m.tx = tx; m.ty = ty;
+    m.sx = sx;
+    m.shy = shy;
+    m.shx = shx;
+    m.sy = sy;
+    m.tx = tx;
+    m.ty = ty;
     return m;
 }
 
@@ -28,7 +33,11 @@ TEST(matrix_f, default_is_identity)
 
 TEST(matrix_f, multiply_appends_the_other_transform)
 {
-    struct row { const char* name; matrix_f a, b, want; };
+    struct row
+    {
+        const char* name;
+        matrix_f a, b, want;
+    };
     const row rows[] = {
         // Translation then scale: the translation is scaled too.
         {"translate then scale", make(1, 0, 0, 1, 1, 0), make(2, 0, 0, 2, 0, 0),

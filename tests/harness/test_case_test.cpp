@@ -38,12 +38,14 @@ TEST(build_test_case, builds_every_shape_between_begin_and_end)
     std::unique_ptr<test_case> tc(in.build(builder));
     ASSERT_TRUE(tc);
     EXPECT_EQ(tc->shape_count, 3);
-    const std::vector<std::string> want = {
-        "begin",
-        "create_path 0", "create_paint 0 4278190080",
-        "create_path 1", "create_paint 1 4278190081",
-        "create_path 2", "create_paint 2 4278190082",
-        "end"};
+    const std::vector<std::string> want = {"begin",
+                                           "create_path 0",
+                                           "create_paint 0 4278190080",
+                                           "create_path 1",
+                                           "create_paint 1 4278190081",
+                                           "create_path 2",
+                                           "create_paint 2 4278190082",
+                                           "end"};
     EXPECT_EQ(log.events, want);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(static_cast<fake_path*>(tc->paths[i])->id, i);
@@ -85,7 +87,7 @@ TEST(build_test_case, a_failing_handle_releases_everything_once)
     {
         const char* name;
         int count, fail_path_at, fail_paint_at;
-        int paints_requested; // create_paint calls expected
+        int paints_requested;        // create_paint calls expected
         int paths_made, paints_made; // handles that must be deleted once
     };
     const row rows[] = {
@@ -128,11 +130,10 @@ TEST(test_case, execute_fills_every_shape_in_order_then_flushes_once)
     matrix_f m;
     m.tx = 4;
     tc->execute(f, target, m);
-    const std::vector<std::string> want = {
-        "fill f9 p0 c0 r0", "fill f9 p1 c1 r1", "fill f9 p2 c2 r0", "flush"};
+    const std::vector<std::string> want = {"fill f9 p0 c0 r0", "fill f9 p1 c1 r1",
+                                           "fill f9 p2 c2 r0", "flush"};
     EXPECT_EQ(log.events, want);
-    for (const matrix_f& seen : f.matrices)
-        EXPECT_EQ(seen.tx, 4.0f);
+    for (const matrix_f& seen : f.matrices) EXPECT_EQ(seen.tx, 4.0f);
 }
 
 } // namespace

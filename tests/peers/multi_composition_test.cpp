@@ -16,8 +16,7 @@
 #include "harness/test_case.h"
 #include "recording_fakes.h"
 
-namespace
-{
+namespace {
 
 const point_f square_points[4] = {{10, 10}, {20, 10}, {20, 20}, {10, 20}};
 const point_f* const square_start = square_points;
@@ -36,7 +35,8 @@ struct two_parts
     multi_render_target target{targets, 2};
 };
 
-TEST(multi_composition_test, each_adapter_fills_with_its_own_parts_and_flushes_its_own_target)
+TEST(multi_composition_test,
+     each_adapter_fills_with_its_own_parts_and_flushes_its_own_target)
 {
     two_parts p;
     // Part b's handles get other ids than part a's.
@@ -58,7 +58,7 @@ TEST(multi_composition_test, each_adapter_fills_with_its_own_parts_and_flushes_i
     EXPECT_EQ(p.logs[1].count("fill f1 p7 c5 r1"), 1);
     ASSERT_EQ(real_b->matrices.size(), 1u);
     EXPECT_EQ(real_b->matrices[0].tx, 3);
-        EXPECT_EQ(p.target_a.flushes, 0);
+    EXPECT_EQ(p.target_a.flushes, 0);
     EXPECT_EQ(p.target_b.flushes, 1);
     EXPECT_EQ(p.target.active, &p.target_b);
 }
@@ -71,8 +71,9 @@ TEST(multi_composition_test, composite_handles_hold_and_release_one_part_per_bui
     paint_handle* paint = p.builder.create_paint(0xff000000u);
     p.builder.end();
     for (event_log& log : p.logs) {
-        EXPECT_EQ(log.events, (std::vector<std::string>{
-                                  "begin", "create_path 0", "create_paint 0 4278190080", "end"}));
+        EXPECT_EQ(log.events,
+                  (std::vector<std::string>{"begin", "create_path 0",
+                                            "create_paint 0 4278190080", "end"}));
     }
     delete path;
     delete paint;

@@ -13,8 +13,7 @@
 
 #include "peer_rig.h"
 
-namespace
-{
+namespace {
 
 // What each filler measured (peer_compare, 2026-12-15): area error [%],
 // mean and largest absolute error [levels], pixels more than 16 levels off.
@@ -109,7 +108,8 @@ TEST(peer_data_set_test, every_filler_within_its_measured_errors_against_exact)
         const accuracy_figures& f = r.figures;
         // Room for the data sets' float rounding on another machine, not for
         // a change of method.
-        EXPECT_LE(std::fabs(f.area_error_pct), std::fabs(m->area_error_pct) * 1.25 + 0.01);
+        EXPECT_LE(std::fabs(f.area_error_pct),
+                  std::fabs(m->area_error_pct) * 1.25 + 0.01);
         EXPECT_LE(f.mean_abs_error, m->mean_abs_error * 1.1 + 0.02);
         EXPECT_LE(f.max_abs_error, m->max_abs_error + 2.0);
         EXPECT_LE(f.pixels_off_16, m->pixels_off_16 * 11 / 10 + 2);

@@ -11,8 +11,7 @@
 #include "fillers/freetype/freetype_filler.h"
 #include "peer_rig.h"
 
-namespace
-{
+namespace {
 
 // A looping star (hypotrochoid) that crosses itself, so the two rules
 // differ; its first point sits at the parameter start, mid-height.
@@ -56,8 +55,8 @@ TEST(peer_large_ring_test, every_filler_stays_exact_beyond_one_outline)
         for (fill_rule rule : {rule_even_odd, rule_non_zero}) {
             for (int32_t f = 0; f < rig.count(); ++f) {
                 if (!rig.draws(f, rule)) continue;
-                SCOPED_TRACE(std::string(c.name) + (rule ? " non-zero / " : " even-odd / ") +
-                             rig.name(f));
+                SCOPED_TRACE(std::string(c.name) +
+                             (rule ? " non-zero / " : " even-odd / ") + rig.name(f));
                 const accuracy_figures d = rig.measure(f, polygon, rule, matrix_f());
                 EXPECT_LT(std::fabs(d.area_error_pct), 0.05);
                 // A band seam or a lost chain shows as a line of pixels far

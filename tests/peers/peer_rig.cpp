@@ -10,8 +10,7 @@
 #include "harness/test_case.h"
 #include "polygons/polygon_test_set.h"
 
-namespace
-{
+namespace {
 
 // Every row of the filler table, in table order; false when the table is
 // larger than one composition holds.
@@ -39,9 +38,8 @@ peer_rig::~peer_rig()
     delete lineup;
 }
 
-std::vector<uint8_t> peer_rig::draw(int32_t i, const polygon_f& polygon,
-                                    fill_rule rule, const matrix_f& matrix,
-                                    argb_color color)
+std::vector<uint8_t> peer_rig::draw(int32_t i, const polygon_f& polygon, fill_rule rule,
+                                    const matrix_f& matrix, argb_color color)
 {
     image.clear();
     std::unique_ptr<path_handle> path(lineup->builder().create_path(polygon));
@@ -52,8 +50,8 @@ std::vector<uint8_t> peer_rig::draw(int32_t i, const polygon_f& polygon,
     return image.coverage_map();
 }
 
-accuracy_figures peer_rig::measure(int32_t i, const polygon_f& polygon,
-                                   fill_rule rule, const matrix_f& matrix)
+accuracy_figures peer_rig::measure(int32_t i, const polygon_f& polygon, fill_rule rule,
+                                   const matrix_f& matrix)
 {
     draw(i, polygon, rule, matrix);
     const std::vector<double> exact =
@@ -119,7 +117,8 @@ std::vector<first_run_accuracy> first_run_accuracies()
         image.clear();
         suite->run_step(lineup->target());
         const int32_t t = suite->current % suite->test_count;
-        const filler_descriptor& d = lineup->descriptor(suite->current / suite->test_count);
+        const filler_descriptor& d =
+            lineup->descriptor(suite->current / suite->test_count);
         const test_case& tc = *suite->tests[t];
         const bool drawn =
             tc.shape_count > 0 && (d.rules & rule_bit(rule_named_by(tc.rules[0]))) != 0;

@@ -64,7 +64,7 @@ std::vector<double> exact_coverage_of(const polygon_f& polygon, fill_rule rule,
 // One filler's first run of one polygon test, against the exact frame.
 struct first_run_accuracy
 {
-    std::string key;  // the filler's key in the table
+    std::string key; // the filler's key in the table
     std::string test;
     accuracy_figures figures;
     bool drawn; // the filler draws the test's rule (else it drew nothing)

@@ -10,8 +10,7 @@
 
 #include "peer_rig.h"
 
-namespace
-{
+namespace {
 
 typedef std::vector<std::vector<point_f>> contour_list;
 
@@ -27,21 +26,29 @@ contour_list pentagram(float cx, float cy, float radius)
     std::vector<point_f> ring;
     for (int i = 0; i < 5; ++i) {
         const double a = -M_PI / 2 + i * 4 * M_PI / 5;
-        ring.push_back({float(cx + radius * std::cos(a)), float(cy + radius * std::sin(a))});
+        ring.push_back(
+            {float(cx + radius * std::cos(a)), float(cy + radius * std::sin(a))});
     }
     return {ring};
 }
 
 const double deg = M_PI / 180;
 // Star outline: ten triangles from the centre to the tips and notches.
-const double star_outline = 5 * std::sin(36 * deg) * std::cos(72 * deg) / std::cos(36 * deg);
+const double star_outline =
+    5 * std::sin(36 * deg) * std::cos(72 * deg) / std::cos(36 * deg);
 // Centre pentagon of circumradius cos 72 / cos 36.
-const double star_centre = 2.5 * std::sin(72 * deg) * std::pow(std::cos(72 * deg) / std::cos(36 * deg), 2);
+const double star_centre =
+    2.5 * std::sin(72 * deg) * std::pow(std::cos(72 * deg) / std::cos(36 * deg), 2);
 
 matrix_f make_matrix(float sx, float shy, float shx, float sy, float tx, float ty)
 {
     matrix_f m;
-    m.sx = sx; m.shy = shy; m.shx = shx; m.sy = sy; m.tx = tx; m.ty = ty;
+    m.sx = sx;
+    m.shy = shy;
+    m.shx = shx;
+    m.sy = sy;
+    m.tx = tx;
+    m.ty = ty;
     return m;
 }
 
@@ -75,24 +82,30 @@ const double r80 = 80.0 * 80.0;
 const float c30 = float(std::cos(30 * deg)), s30 = float(std::sin(30 * deg));
 
 const shape_case shape_cases[] = {
-    {"square", rectangle(20.25f, 10.5f, 60.75f, 50.5f), rule_even_odd, matrix_f(), 40.5 * 40},
+    {"square", rectangle(20.25f, 10.5f, 60.75f, 50.5f), rule_even_odd, matrix_f(),
+     40.5 * 40},
     {"pentagram even-odd", pentagram(120, 100, 80), rule_even_odd, matrix_f(),
-     r80 * (star_outline - star_centre), true},
+     r80*(star_outline - star_centre), true},
     {"pentagram non-zero", pentagram(120, 100, 80), rule_non_zero, matrix_f(),
-     r80 * star_outline, true},
+     r80* star_outline, true},
     {"rule byte 7 fills even-odd", pentagram(120, 100, 80), fill_rule(7), matrix_f(),
-     r80 * (star_outline - star_centre), true},
+     r80*(star_outline - star_centre), true},
     {"pentagram turned 30 degrees, scaled 1.5, moved", pentagram(0, 0, 80), rule_non_zero,
      make_matrix(1.5f * c30, 1.5f * s30, -1.5f * s30, 1.5f * c30, 300.5f, 240.25f),
      r80 * 2.25 * star_outline, true},
     {"square with a hole wound the other way",
      {{{100, 100}, {200, 100}, {200, 200}, {100, 200}},
       {{130, 130}, {130, 170}, {170, 170}, {170, 130}}},
-     rule_non_zero, matrix_f(), 100 * 100 - 40 * 40},
+     rule_non_zero,
+     matrix_f(),
+     100 * 100 - 40 * 40},
     {"empty contour between two squares",
-     {{{10, 10}, {20, 10}, {20, 20}, {10, 20}}, {},
+     {{{10, 10}, {20, 10}, {20, 20}, {10, 20}},
+      {},
       {{30, 10}, {40, 10}, {40, 20}, {30, 20}}},
-     rule_non_zero, matrix_f(), 200},
+     rule_non_zero,
+     matrix_f(),
+     200},
     {"square over the top-left corner", rectangle(-20.5f, -10.5f, 30.25f, 20.75f),
      rule_non_zero, matrix_f(), 30.25 * 20.75},
     {"square over the bottom-right corner", rectangle(600.5f, 450.25f, 700, 500),
@@ -100,8 +113,10 @@ const shape_case shape_cases[] = {
     // The edge from (21, -10) to (20, -30) ends above the image; carried on
     // down it would meet the first row left of the square.
     {"edge wholly above the image",
-     {{{40, 40}, {40, -10}, {21, -10}, {20, -30}, {60, -30}, {60, 40}}}, rule_non_zero,
-     matrix_f(), 20 * 40},
+     {{{40, 40}, {40, -10}, {21, -10}, {20, -30}, {60, -30}, {60, 40}}},
+     rule_non_zero,
+     matrix_f(),
+     20 * 40},
     {"square wholly left and above", rectangle(-100, -100, -50, -50), rule_non_zero,
      matrix_f(), 0},
     {"square wholly right and below", rectangle(700, 500, 800, 600), rule_even_odd,
@@ -124,9 +139,9 @@ struct crossing_bound
 };
 
 const crossing_bound crossing_bounds[] = {
-    {"agg", 68.9, 4},      {"agg-clip", 68.9, 4}, {"cairo", 16.1, 1},
-    {"qt", 68.9, 4},       {"freetype", 68.9, 4}, {"libart", 42.9, 7},
-    {"stb", 43.9, 4},      {"accum", 68.9, 4},    {"exact", 0.5, 0},
+    {"agg", 68.9, 4}, {"agg-clip", 68.9, 4}, {"cairo", 16.1, 1},
+    {"qt", 68.9, 4},  {"freetype", 68.9, 4}, {"libart", 42.9, 7},
+    {"stb", 43.9, 4}, {"accum", 68.9, 4},    {"exact", 0.5, 0},
 };
 
 const crossing_bound* find_bound(const char* key)
@@ -195,9 +210,12 @@ TEST_F(peer_shape_test, a_fill_leaves_nothing_behind_for_the_next)
     for (int32_t f = 0; f < rig.count(); ++f) {
         SCOPED_TRACE(rig.name(f));
         // Each rule the filler draws, the other where it has only one.
-        const fill_rule first_rule = rig.draws(f, rule_even_odd) ? rule_even_odd : rule_non_zero;
-        const fill_rule then_rule = rig.draws(f, rule_non_zero) ? rule_non_zero : rule_even_odd;
-        const std::vector<uint8_t> first = rig.draw(f, square.polygon, first_rule, matrix_f());
+        const fill_rule first_rule =
+            rig.draws(f, rule_even_odd) ? rule_even_odd : rule_non_zero;
+        const fill_rule then_rule =
+            rig.draws(f, rule_non_zero) ? rule_non_zero : rule_even_odd;
+        const std::vector<uint8_t> first =
+            rig.draw(f, square.polygon, first_rule, matrix_f());
         EXPECT_FALSE(rig.image.blank());
         rig.draw(f, big.polygon, then_rule, make_matrix(1, 0, 0, 1, 3, 3));
         rig.draw(f, square.polygon, then_rule, singular);
@@ -212,9 +230,11 @@ TEST_F(peer_shape_test, a_rule_the_filler_lacks_draws_nothing)
     ASSERT_TRUE(rig.ready());
     const polygon_record star(pentagram(120, 100, 80));
     for (int32_t f = 0; f < rig.count(); ++f) {
-        for (fill_rule rule : {fill_rule(rule_even_odd), fill_rule(rule_non_zero), fill_rule(7)}) {
+        for (fill_rule rule :
+             {fill_rule(rule_even_odd), fill_rule(rule_non_zero), fill_rule(7)}) {
             if (rig.draws(f, rule)) continue;
-            SCOPED_TRACE(std::string(rig.name(f)) + " / rule byte " + std::to_string(rule));
+            SCOPED_TRACE(std::string(rig.name(f)) + " / rule byte " +
+                         std::to_string(rule));
             rig.draw(f, star.polygon, rule, matrix_f());
             EXPECT_TRUE(rig.image.blank());
             EXPECT_EQ(rig.image.changed_guard(), -1);

@@ -14,7 +14,12 @@ namespace {
 // Remembers what each create_path saw, beyond what fake_builder logs.
 struct inspecting_builder : fake_builder
 {
-    struct seen { const point_f* first; int32_t count; int32_t contours; };
+    struct seen
+    {
+        const point_f* first;
+        int32_t count;
+        int32_t contours;
+    };
     std::vector<seen> paths;
     std::vector<argb_color> colors;
     using fake_builder::fake_builder;
@@ -36,7 +41,7 @@ struct filler_list
     filler** fillers;
     char** names;
     explicit filler_list(event_log& log)
-        : fillers(new filler*[1]{new fake_filler(log, 0)}), names(new char*[1])
+        : fillers(new filler* [1] { new fake_filler(log, 0) }), names(new char*[1])
     {
         names[0] = new char[11];
         std::memcpy(names[0], "AGG filler", 11);
@@ -160,8 +165,7 @@ TEST(build_polygon_suite, every_allocation_failure_releases_everything_once)
         // Setup's own arrays are the last three allocations.
         EXPECT_EQ(taken, k > allocations - 3);
         if (!taken) list.release();
-        for (const auto& d : log.deletions)
-            EXPECT_EQ(d.second, 1) << d.first;
+        for (const auto& d : log.deletions) EXPECT_EQ(d.second, 1) << d.first;
         EXPECT_EQ(log.deletions["filler 0"], 1);
         EXPECT_EQ(int(log.deletions.size()) - 1, builder.next_path + builder.next_paint);
     }
@@ -188,10 +192,10 @@ TEST(polygon_test_matrix, is_bit_for_bit_what_the_suite_draws_each_run_with)
     ASSERT_TRUE(suite);
     suite->scale = polygon_suite_scale;
     fake_target target;
-    while (!suite->finished())
-        suite->run_step(target);
+    while (!suite->finished()) suite->run_step(target);
 
-    const std::vector<matrix_f>& seen = static_cast<fake_filler*>(suite->fillers[0])->matrices;
+    const std::vector<matrix_f>& seen =
+        static_cast<fake_filler*>(suite->fillers[0])->matrices;
     const int32_t runs = polygon_test_iteration_limit + 1;
     ASSERT_EQ(seen.size(), size_t(polygon_test_count * runs));
     for (int32_t slot = 0; slot < polygon_test_count; ++slot) {

@@ -18,7 +18,8 @@ namespace {
 struct level_image
 {
     level_image(int w, int h, const std::vector<int>& levels)
-        : bytes(size_t(w) * size_t(h) * 4), buffer(bytes.data(), unsigned(w), unsigned(h), w * 4)
+        : bytes(size_t(w) * size_t(h) * 4),
+          buffer(bytes.data(), unsigned(w), unsigned(h), w * 4)
     {
         for (size_t i = 0; i < levels.size(); ++i) {
             const uint8_t v = uint8_t(255 - levels[i]);
@@ -44,13 +45,28 @@ TEST(accuracy_pass, frame_figures_by_hand)
     const frame_case cases[] = {
         // Pixels 0 and 1 touched; 6 untouched pixels do not dilute the mean.
         {"exact", {255, 51, 0, 0, 0, 0, 0, 0}, {1, 0.2, 0, 0, 0, 0, 0, 0}, 0, 0, 0, 0},
-        {"one level dark on each edge", {255, 52, 0, 0, 0, 0, 0, 0},
-         {1, 0.2, 0, 0, 0, 0, 0, 0}, 100.0 / 306, 0.5, 1, 0},
+        {"one level dark on each edge",
+         {255, 52, 0, 0, 0, 0, 0, 0},
+         {1, 0.2, 0, 0, 0, 0, 0, 0},
+         100.0 / 306,
+         0.5,
+         1,
+         0},
         // 255 + 0 drawn against 127.5 + 127.5 exact: same area, far off.
-        {"rule applied to the summed winding", {255, 0, 0, 0, 0, 0, 0, 0},
-         {0.5, 0.5, 0, 0, 0, 0, 0, 0}, 0, 127.5, 127.5, 2},
-        {"drawn where nothing is", {0, 0, 0, 20, 0, 0, 0, 0},
-         {0, 0, 0, 0, 0, 0, 0, 0.5}, (20 - 127.5) / 127.5 * 100, (20 + 127.5) / 2, 127.5, 2},
+        {"rule applied to the summed winding",
+         {255, 0, 0, 0, 0, 0, 0, 0},
+         {0.5, 0.5, 0, 0, 0, 0, 0, 0},
+         0,
+         127.5,
+         127.5,
+         2},
+        {"drawn where nothing is",
+         {0, 0, 0, 20, 0, 0, 0, 0},
+         {0, 0, 0, 0, 0, 0, 0, 0.5},
+         (20 - 127.5) / 127.5 * 100,
+         (20 + 127.5) / 2,
+         127.5,
+         2},
     };
     for (const frame_case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -71,7 +87,8 @@ TEST(accuracy_pass, worse_of_two_frames_figure_by_figure)
     EXPECT_FALSE(total.measured);
     accuracy_figures a, b;
     a.measured = b.measured = true;
-    a.area_error_pct = -3, a.mean_abs_error = 1, a.max_abs_error = 90, a.pixels_off_16 = 4;
+    a.area_error_pct = -3, a.mean_abs_error = 1, a.max_abs_error = 90,
+    a.pixels_off_16 = 4;
     b.area_error_pct = 2, b.mean_abs_error = 2, b.max_abs_error = 10, b.pixels_off_16 = 7;
     merge_worse(total, a);
     merge_worse(total, b);
@@ -92,7 +109,7 @@ TEST(accuracy_pass, error_image_is_red_where_too_dark_blue_where_too_light)
     EXPECT_EQ(p[0], 215);                // too dark by 10: red, faded by 40
     EXPECT_EQ(p[1], 215);
     EXPECT_EQ(p[2], 255);
-    EXPECT_EQ(p[4], 255);                // too light by 40: blue, fully saturated at 64
+    EXPECT_EQ(p[4], 255); // too light by 40: blue, fully saturated at 64
     EXPECT_EQ(p[5], 95);
     EXPECT_EQ(p[6], 95);
     for (int i = 8; i < 16; ++i) EXPECT_EQ(p[i], 255) << i; // agrees: white
@@ -111,7 +128,8 @@ TEST(accuracy_pass, exact_frames_cover_the_area_of_each_test_frame)
     const clip_rect image = {0, 0, 640, 480};
     for (int32_t t = 0; t < polygon_test_count; ++t) {
         for (bool last : {false, true}) {
-            SCOPED_TRACE(std::string(polygon_test_names[t]) + (last ? " last" : " first"));
+            SCOPED_TRACE(std::string(polygon_test_names[t]) +
+                         (last ? " last" : " first"));
             const double* c = frames.coverage(t, last);
             ASSERT_NE(c, nullptr);
             double area = 0;

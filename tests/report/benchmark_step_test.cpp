@@ -13,7 +13,10 @@ const int width = 640, height = 480;
 struct counting_observer final : run_observer
 {
     std::vector<int32_t> slots;
-    void on_run(int32_t slot, int64_t, int64_t, int64_t) override { slots.push_back(slot); }
+    void on_run(int32_t slot, int64_t, int64_t, int64_t) override
+    {
+        slots.push_back(slot);
+    }
 };
 
 int count_bytes_other_than(const std::vector<unsigned char>& pixels, unsigned char v)

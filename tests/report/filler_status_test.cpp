@@ -20,23 +20,29 @@ class plain_builder final : public shape_builder
 {
 public:
     void begin() override {}
-    path_handle* create_path(const polygon_f&) override { return new (std::nothrow) path_handle; }
-    paint_handle* create_paint(argb_color) override { return new (std::nothrow) paint_handle; }
+    path_handle* create_path(const polygon_f&) override
+    {
+        return new (std::nothrow) path_handle;
+    }
+    paint_handle* create_paint(argb_color) override
+    {
+        return new (std::nothrow) paint_handle;
+    }
     void end() override {}
 };
 
 enum class behaviour { paints_all, crashes, hangs, draws_nothing };
 
 // Fills the whole image black, or misbehaves as told.
-template <behaviour b>
-class fake_filler final : public filler
+template <behaviour b> class fake_filler final : public filler
 {
 public:
     void fill(render_target& target, path_handle&, paint_handle&, fill_rule,
               const matrix_f&) override
     {
         if (b == behaviour::crashes) std::raise(SIGSEGV);
-        if (b == behaviour::hangs) for (;;) pause();
+        if (b == behaviour::hangs)
+            for (;;) pause();
         if (b == behaviour::draws_nothing) return;
         bgra_render_target& t = static_cast<bgra_render_target&>(target);
         for (int y = 0; y < t.height; ++y)
@@ -44,12 +50,11 @@ public:
     }
 };
 
-template <behaviour b>
-filler_kit* make_kit(const bgra_image& image)
+template <behaviour b> filler_kit* make_kit(const bgra_image& image)
 {
     auto* kit = new assembled_filler_kit<bgra_render_target, plain_builder>;
-    kit->made_target = new bgra_render_target(image.pixels, image.width, image.height,
-                                              image.stride);
+    kit->made_target =
+        new bgra_render_target(image.pixels, image.width, image.height, image.stride);
     kit->made_filler = new fake_filler<b>;
     kit->made_builder = new plain_builder;
     return kit->complete();
@@ -74,20 +79,31 @@ TEST(filler_status, rules_and_probes_decide_which_tests_run)
     const status_case cases[] = {
         {"non-zero only, not probed",
          {"nz", "nz", "", rule_bit(rule_non_zero), make_kit<behaviour::crashes>, false},
-         true, {na, ok, na, ok, na, ok}, ""},
+         true,
+         {na, ok, na, ok, na, ok},
+         ""},
         {"probed and crashing",
          {"c", "c", "", every_rule, make_kit<behaviour::crashes>, true},
-         true, {failed, failed, failed, failed, failed, failed}, "failed: crashed"},
+         true,
+         {failed, failed, failed, failed, failed, failed},
+         "failed: crashed"},
         {"probed and hanging",
          {"h", "h", "", rule_bit(rule_even_odd), make_kit<behaviour::hangs>, true},
-         true, {failed, na, failed, na, failed, na}, "no fill within 1 s"},
+         true,
+         {failed, na, failed, na, failed, na},
+         "no fill within 1 s"},
         // Nothing drawn is -100 % of the area: wrong.
-        {"probed, drawing nothing", {"n", "n", "", every_rule, make_kit<behaviour::draws_nothing>, true},
-         true, {failed, failed, failed, failed, failed, failed}, "failed: drew -100.0%"},
+        {"probed, drawing nothing",
+         {"n", "n", "", every_rule, make_kit<behaviour::draws_nothing>, true},
+         true,
+         {failed, failed, failed, failed, failed, failed},
+         "failed: drew -100.0%"},
         // Without exact frames a probe only sees crashes and hangs.
         {"probed, drawing nothing, no accuracy pass",
          {"n", "n", "", every_rule, make_kit<behaviour::draws_nothing>, true},
-         false, {ok, ok, ok, ok, ok, ok}, ""},
+         false,
+         {ok, ok, ok, ok, ok, ok},
+         ""},
     };
     for (const status_case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -116,8 +132,8 @@ TEST(filler_status, a_probe_sees_a_wrong_area)
 {
     exact_frames exact;
     ASSERT_TRUE(exact.compute(0, 640, 480));
-    const filler_descriptor d = {"all", "all", "", every_rule,
-                                 make_kit<behaviour::paints_all>, true};
+    const filler_descriptor d = {
+        "all", "all", "", every_rule, make_kit<behaviour::paints_all>, true};
     report_options options;
     options.fillers[0] = &d;
     options.filler_count = 1;

@@ -67,7 +67,8 @@ TEST(report_cli, exit_codes_messages_and_no_partial_files)
          "/plain': Not a directory", ""},
         {"images under a missing directory", "--png " + dir + "/missing/png", 1, 1,
          "/missing/png': No such file or directory", ""},
-        {"unknown filler", "--fillers agg,nonesuch", 2, 1, "unknown filler 'nonesuch'", ""},
+        {"unknown filler", "--fillers agg,nonesuch", 2, 1, "unknown filler 'nonesuch'",
+         ""},
         {"filler twice", "--fillers agg,agg", 2, 1, "filler 'agg' given twice", ""},
         {"empty filler name", "--fillers agg,,qt", 2, 1, "empty filler name", ""},
         {"no filler list", "--fillers", 2, 1, "--fillers needs a list", ""},
@@ -78,20 +79,22 @@ TEST(report_cli, exit_codes_messages_and_no_partial_files)
         {"iterations too many", "--iterations=100001", 2, 1, "is not a whole number", ""},
         {"rounds out of range", "--rounds 0", 2, 1,
          "--rounds '0' is not a whole number from 1 to 1000", ""},
-        {"unknown clock", "--clock=tsc", 2, 1, "--clock 'tsc' is neither wall nor cpu", ""},
+        {"unknown clock", "--clock=tsc", 2, 1, "--clock 'tsc' is neither wall nor cpu",
+         ""},
         {"list of fillers", "--list-fillers", 0, 0, "", "AGG 2.x rasterizer_scanline_aa"},
         // A short run: nothing on either stream, and the file complete.
         {"quiet run", "--quiet --iterations 2 --json " + dir + "/q.json", 0, 0, "", ""},
     };
     for (const cli_case& c : cases) {
-        const std::string command = std::string(REPORT_PROGRAM) + " " + c.args +
-                                    " >" + out + " 2>" + err;
+        const std::string command =
+            std::string(REPORT_PROGRAM) + " " + c.args + " >" + out + " 2>" + err;
         const int status = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(status)) << c.what;
         EXPECT_EQ(WEXITSTATUS(status), c.exit_code) << c.what;
         const std::string stdout_text = read_file(out);
         const std::string stderr_text = read_file(err);
-        EXPECT_EQ(count_lines(stderr_text), c.stderr_lines) << c.what << ": " << stderr_text;
+        EXPECT_EQ(count_lines(stderr_text), c.stderr_lines)
+            << c.what << ": " << stderr_text;
         EXPECT_NE(stderr_text.find(c.stderr_has), std::string::npos)
             << c.what << ": " << stderr_text;
         if (*c.stdout_has)
@@ -120,12 +123,13 @@ TEST(report_cli, no_accuracy_leaves_out_the_table_counters_and_images)
         SCOPED_TRACE(accuracy ? "with the accuracy pass" : "--no-accuracy");
         const std::string png = dir + (accuracy ? "/with" : "/without");
         const std::string command = std::string(REPORT_PROGRAM) + " --iterations 0 " +
-                                    (accuracy ? "" : "--no-accuracy ") + "--json " +
-                                    dir + "/r.json --png " + png + " >" + dir + "/out";
+                                    (accuracy ? "" : "--no-accuracy ") + "--json " + dir +
+                                    "/r.json --png " + png + " >" + dir + "/out";
         ASSERT_EQ(std::system(command.c_str()), 0);
         const std::string text = read_file(dir + "/out");
         const std::string json = read_file(dir + "/r.json");
-        EXPECT_EQ(text.find("accuracy against exact coverage") != std::string::npos, accuracy);
+        EXPECT_EQ(text.find("accuracy against exact coverage") != std::string::npos,
+                  accuracy);
         EXPECT_EQ(json.find("\"mean_abs_error\"") != std::string::npos, accuracy);
         // One frame per test (first and last are the same run), and with the
         // pass its error image and the exact image.
@@ -144,8 +148,10 @@ TEST(report_cli, a_rule_the_filler_lacks_shows_as_not_applicable)
 {
     char tmpl[] = "/tmp/report_na_XXXXXX";
     const std::string dir = mkdtemp(tmpl);
-    ASSERT_EQ(std::system((std::string(REPORT_PROGRAM) + " --list-fillers >" + dir +
-                           "/list").c_str()), 0);
+    ASSERT_EQ(
+        std::system(
+            (std::string(REPORT_PROGRAM) + " --list-fillers >" + dir + "/list").c_str()),
+        0);
     if (read_file(dir + "/list").find("\nstb ") == std::string::npos) {
         unlink((dir + "/list").c_str());
         rmdir(dir.c_str());
@@ -157,15 +163,19 @@ TEST(report_cli, a_rule_the_filler_lacks_shows_as_not_applicable)
     ASSERT_EQ(std::system(command.c_str()), 0);
     const std::string text = read_file(dir + "/out");
     const std::string json = read_file(dir + "/r.json");
-    for (const char* line : {"stb_truetype filler: QT Polygon 1 e/o fill n/a\n",
-                             "stb_truetype filler/QT Polygon 3 e/o fill n/a: draws only non-zero\n"})
+    for (const char* line :
+         {"stb_truetype filler: QT Polygon 1 e/o fill n/a\n",
+          "stb_truetype filler/QT Polygon 3 e/o fill n/a: draws only non-zero\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line;
-    EXPECT_EQ(text.find("stb_truetype filler: QT Polygon 1 n/z fill n/a"), std::string::npos);
+    EXPECT_EQ(text.find("stb_truetype filler: QT Polygon 1 n/z fill n/a"),
+              std::string::npos);
     size_t errors = 0;
-    for (size_t at = 0; (at = json.find("\"error_occurred\": true", at)) != std::string::npos; ++at)
+    for (size_t at = 0;
+         (at = json.find("\"error_occurred\": true", at)) != std::string::npos; ++at)
         ++errors;
     EXPECT_EQ(errors, 3u);
-    EXPECT_NE(json.find("\"error_message\": \"n/a: draws only non-zero\""), std::string::npos);
+    EXPECT_NE(json.find("\"error_message\": \"n/a: draws only non-zero\""),
+              std::string::npos);
     for (const char* f : {"/list", "/out", "/r.json"}) unlink((dir + f).c_str());
     rmdir(dir.c_str());
 }
@@ -187,8 +197,8 @@ TEST(report_cli, progress_bar_only_on_a_terminal_and_not_when_quiet)
     const std::string typescript = dir + "/typescript";
     for (const terminal_case& c : cases) {
         const std::string command = std::string("script -qec '") + REPORT_PROGRAM +
-                                    " --iterations 2 " + c.args + " >/dev/null' " + typescript +
-                                    " >/dev/null 2>&1";
+                                    " --iterations 2 " + c.args + " >/dev/null' " +
+                                    typescript + " >/dev/null 2>&1";
         const int status = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(status)) << c.args;
         EXPECT_EQ(WEXITSTATUS(status), 0) << c.args;
@@ -199,7 +209,8 @@ TEST(report_cli, progress_bar_only_on_a_terminal_and_not_when_quiet)
         seen.erase(done == std::string::npos ? seen.size() : done);
         if (c.bar) {
             EXPECT_NE(seen.find("\r["), std::string::npos) << c.args;
-            EXPECT_NE(seen.find("] 100% QT Polygon 3 n/z fill"), std::string::npos) << c.args;
+            EXPECT_NE(seen.find("] 100% QT Polygon 3 n/z fill"), std::string::npos)
+                << c.args;
             // Erased at the end: the terminal is left on a clean line.
             EXPECT_EQ(seen.rfind("\r\033[K"), seen.size() - 4) << c.args;
         } else {
@@ -226,10 +237,9 @@ TEST(report_cli, make_run_falls_back_to_the_report_without_a_display)
     const std::string dir = mkdtemp(tmpl);
     const std::string out = dir + "/stdout", err = dir + "/stderr";
     for (const fallback_case& c : cases) {
-        const std::string command = std::string(c.environment) + " sh " +
-                                    RUN_SCRIPT + " " + REPORT_BUILD_DIR +
-                                    " --iterations 1 >" +
-                                    out + " 2>" + err;
+        const std::string command = std::string(c.environment) + " sh " + RUN_SCRIPT +
+                                    " " + REPORT_BUILD_DIR + " --iterations 1 >" + out +
+                                    " 2>" + err;
         const int status = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(status)) << c.what;
         EXPECT_EQ(WEXITSTATUS(status), 0) << c.what;

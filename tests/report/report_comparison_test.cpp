@@ -25,21 +25,30 @@ struct comparison_case
 TEST(report_comparison, ratios_are_to_the_reference_filler)
 {
     const comparison_case cases[] = {
-        {"AGG second", {"Cairo filler", "AGG filler"}, {3, 1, 1.5, 2},
+        {"AGG second",
+         {"Cairo filler", "AGG filler"},
+         {3, 1, 1.5, 2},
          {"median ms per run; x = ratio to AGG filler",
           "test              Cairo filler            AGG filler",
           "test one      3.0000 ms x 2.00      1.5000 ms x 1.00",
-          "test two      1.0000 ms x 0.50      2.0000 ms x 1.00"}, 1},
-        {"no AGG", {"Qt filler", "FreeType filler"}, {2, 4, 5, 1},
+          "test two      1.0000 ms x 0.50      2.0000 ms x 1.00"},
+         1},
+        {"no AGG",
+         {"Qt filler", "FreeType filler"},
+         {2, 4, 5, 1},
          {"median ms per run; x = ratio to Qt filler",
           "test                 Qt filler       FreeType filler",
           "test one      2.0000 ms x 1.00      5.0000 ms x 2.50",
-          "test two      4.0000 ms x 1.00      1.0000 ms x 0.25"}, 0},
-        {"reference without time", {"AGG filler", "Qt filler"}, {0, 1, 2, 3},
+          "test two      4.0000 ms x 1.00      1.0000 ms x 0.25"},
+         0},
+        {"reference without time",
+         {"AGG filler", "Qt filler"},
+         {0, 1, 2, 3},
          {"median ms per run; x = ratio to AGG filler",
           "test                AGG filler             Qt filler",
           "test one      0.0000 ms x    -      2.0000 ms x    -",
-          "test two      1.0000 ms x 1.00      3.0000 ms x 3.00"}, 0},
+          "test two      1.0000 ms x 1.00      3.0000 ms x 3.00"},
+         0},
     };
     for (const comparison_case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -103,16 +112,17 @@ TEST(report_intervals, rows_give_median_ratio_their_intervals_and_marks)
     print_interval_table(out, layout, results, 0, 3);
     std::fclose(out);
     // B/t's ratio 4/2 lies within 3/2.05 = 1.463 and 5/1.95 = 2.564.
-    EXPECT_EQ(std::string(text, size),
-              "intervals from the medians of 3 rounds, coverage 75.0% (95% takes 6): "
-              "median ms per run; x = ratio to A\n"
-              "test  filler  median ms  interval ms                 ratio  interval\n"
-              "t     A          2.0000      1.9500 .. 2.0500      x 1.000\n"
-              "t     B          4.0000      3.0000 .. 5.0000      x 2.000    1.463 .. 2.564"
-              "    noisy\n"
-              "u     A          1.0000      0.0000 .. 2.0000      x 1.000"
-              "                      noisy\n"
-              "u     B          3.0000      2.9000 .. 3.1000      x     -\n");
+    EXPECT_EQ(
+        std::string(text, size),
+        "intervals from the medians of 3 rounds, coverage 75.0% (95% takes 6): "
+        "median ms per run; x = ratio to A\n"
+        "test  filler  median ms  interval ms                 ratio  interval\n"
+        "t     A          2.0000      1.9500 .. 2.0500      x 1.000\n"
+        "t     B          4.0000      3.0000 .. 5.0000      x 2.000    1.463 .. 2.564"
+        "    noisy\n"
+        "u     A          1.0000      0.0000 .. 2.0000      x 1.000"
+        "                      noisy\n"
+        "u     B          3.0000      2.9000 .. 3.1000      x     -\n");
     std::free(text);
 
     // Nine rounds reach 95 %: the heading says no more.
@@ -120,9 +130,10 @@ TEST(report_intervals, rows_give_median_ratio_their_intervals_and_marks)
     ASSERT_TRUE(out);
     print_interval_table(out, layout, results, 0, 9);
     std::fclose(out);
-    EXPECT_EQ(std::string(text, size).substr(0, 84),
-              "intervals from the medians of 9 rounds, coverage 96.1%: median ms per run; "
-              "x = ratio");
+    EXPECT_EQ(
+        std::string(text, size).substr(0, 84),
+        "intervals from the medians of 9 rounds, coverage 96.1%: median ms per run; "
+        "x = ratio");
     std::free(text);
 }
 

@@ -48,7 +48,8 @@ std::vector<double> table_medians(const std::vector<std::string>& lines)
         const std::string name = slot_name(s);
         if (row.compare(0, name.size() + 1, name + " ") != 0) return {};
         double runs, mean, median;
-        if (std::sscanf(row.c_str() + name.size(), "%lf %lf %lf", &runs, &mean, &median) != 3)
+        if (std::sscanf(row.c_str() + name.size(), "%lf %lf %lf", &runs, &mean,
+                        &median) != 3)
             return {};
         medians.push_back(median);
     }
@@ -61,9 +62,11 @@ TEST(report_multi_output, overlay_lines_cover_every_slot_filler_by_filler)
     ASSERT_GE(lines.size(), 24u);
     const std::regex average(" [0-9]+\\.[0-9]{6} ms");
     for (int s = 0; s < 24; ++s) {
-        const std::string prefix = std::string(fillers[s / 6]) + ": " + polygon_test_names[s % 6];
+        const std::string prefix =
+            std::string(fillers[s / 6]) + ": " + polygon_test_names[s % 6];
         EXPECT_EQ(lines[s].compare(0, prefix.size(), prefix), 0) << lines[s];
-        EXPECT_TRUE(std::regex_match(lines[s].substr(prefix.size()), average)) << lines[s];
+        EXPECT_TRUE(std::regex_match(lines[s].substr(prefix.size()), average))
+            << lines[s];
     }
 }
 
@@ -74,14 +77,16 @@ TEST(report_multi_output, comparison_table_gives_each_median_and_its_ratio_to_ag
     ASSERT_EQ(medians.size(), 24u);
 
     size_t at = 0;
-    while (at < lines.size() && lines[at] != "median ms per run; x = ratio to AGG filler") ++at;
+    while (at < lines.size() && lines[at] != "median ms per run; x = ratio to AGG filler")
+        ++at;
     ASSERT_LT(at + 2 + polygon_test_count, lines.size() + 1);
     const std::regex header("test +AGG filler +Cairo filler +Qt filler +FreeType filler");
     EXPECT_TRUE(std::regex_match(lines[at + 1], header)) << lines[at + 1];
     for (int t = 0; t < polygon_test_count; ++t) {
         const std::string& row = lines[at + 2 + t];
         SCOPED_TRACE(row);
-        ASSERT_EQ(row.compare(0, std::strlen(polygon_test_names[t]), polygon_test_names[t]), 0);
+        ASSERT_EQ(
+            row.compare(0, std::strlen(polygon_test_names[t]), polygon_test_names[t]), 0);
         const char* p = row.c_str() + std::strlen(polygon_test_names[t]);
         for (int f = 0; f < 4; ++f) {
             double median = 0, ratio = 0;
@@ -114,7 +119,9 @@ TEST(report_multi_output, accuracy_of_every_slot_in_table_json_and_chart)
 {
     const std::vector<std::string> lines = stdout_lines();
     size_t at = 0;
-    while (at < lines.size() && lines[at].rfind("accuracy against exact coverage", 0) != 0) ++at;
+    while (at < lines.size() &&
+           lines[at].rfind("accuracy against exact coverage", 0) != 0)
+        ++at;
     ASSERT_LT(at + 3 + 24, lines.size() + 1) << "no accuracy table";
     for (int s = 0; s < 24; ++s) {
         const std::string& row = lines[at + 3 + s];
@@ -123,7 +130,9 @@ TEST(report_multi_output, accuracy_of_every_slot_in_table_json_and_chart)
         double area = 0, mean = -1, max = -1;
         long long off = -1;
         ASSERT_EQ(std::sscanf(row.c_str() + name.size(), " %lf%% %lf %lf %lld", &area,
-                              &mean, &max, &off), 4) << row;
+                              &mean, &max, &off),
+                  4)
+            << row;
         // Every filler here is anti-aliased and draws the same shapes: a few
         // per cent of area at most, and never an error beyond a full pixel.
         EXPECT_LT(std::fabs(area), 10.0) << row;
@@ -134,8 +143,8 @@ TEST(report_multi_output, accuracy_of_every_slot_in_table_json_and_chart)
     }
 
     const std::string json = read_file(output_dir + "/results.json");
-    for (const char* counter : {"area_error_pct", "mean_abs_error", "max_abs_error",
-                                "pixels_off_16"}) {
+    for (const char* counter :
+         {"area_error_pct", "mean_abs_error", "max_abs_error", "pixels_off_16"}) {
         const std::regex key(std::string("\"") + counter + "\": [-+0-9.e]+");
         const auto found = std::distance(
             std::sregex_iterator(json.begin(), json.end(), key), std::sregex_iterator());
@@ -169,7 +178,8 @@ TEST(report_multi_output, chart_draws_a_bar_per_test_and_filler_ordered_by_media
         int run_top = -1;
         for (int x = 0; x <= chart.width; ++x) {
             int top = -1;
-            for (int y = below_legend; x < chart.width && y < chart.height && top < 0; ++y) {
+            for (int y = below_legend; x < chart.width && y < chart.height && top < 0;
+                 ++y) {
                 const uint8_t* p = chart.at(x, y);
                 if (p[0] == c.r && p[1] == c.g && p[2] == c.b) top = y;
             }
@@ -188,7 +198,8 @@ TEST(report_multi_output, chart_draws_a_bar_per_test_and_filler_ordered_by_media
                 // Medians apart by more than the drawing's resolution.
                 if (medians[f * 6 + t] > 1.1 * medians[g * 6 + t]) {
                     EXPECT_LT(tops[f][t], tops[g][t])
-                        << polygon_test_names[t] << ": " << fillers[f] << " vs " << fillers[g];
+                        << polygon_test_names[t] << ": " << fillers[f] << " vs "
+                        << fillers[g];
                 }
             }
         }

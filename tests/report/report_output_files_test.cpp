@@ -145,9 +145,9 @@ TEST(write_png, round_trips_bgra_pixels_as_rgb)
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             unsigned char* p = &bgra[y * stride + x * 4];
-            p[0] = uint8_t(10 * x + y);        // blue
-            p[1] = uint8_t(100 + 10 * x + y);  // green
-            p[2] = uint8_t(200 + 10 * x + y);  // red
+            p[0] = uint8_t(10 * x + y);       // blue
+            p[1] = uint8_t(100 + 10 * x + y); // green
+            p[2] = uint8_t(200 + 10 * x + y); // red
             p[3] = 255;
         }
     agg::rendering_buffer image(bgra.data(), w, h, stride);
@@ -193,7 +193,8 @@ TEST(png_file_name, keeps_names_inside_the_directory)
         {-1, "exact", "QT Polygon 2 e/o fill", "first", 64,
          "exact-QT_Polygon_2_e_o_fill-first.png"},
         {3, "agg-clip", "t", "first", 64, "3-agg_clip-t-first.png"},
-        {12, "../x", "../../etc/passwd", "first", 64, "12-___x-______etc_passwd-first.png"},
+        {12, "../x", "../../etc/passwd", "first", 64,
+         "12-___x-______etc_passwd-first.png"},
         {1, "k", "a\\b:c\nd", "last", 64, "1-k-a_b_c_d-last.png"},
         {0, "k", "", "first", 64, "0-k--first.png"},
         {0, "k", "name", "first", 18, ""}, // "0-k-name-first.png" needs 19 bytes

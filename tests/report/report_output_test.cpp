@@ -47,8 +47,7 @@ std::vector<double> line_averages(const std::vector<std::string>& lines)
             l.compare(l.size() - 3, 3, " ms") != 0)
             return {};
         const std::string value = l.substr(prefix.size(), l.size() - prefix.size() - 3);
-        if (!std::regex_match(value, number))
-            return {};
+        if (!std::regex_match(value, number)) return {};
         averages.push_back(std::stod(value));
     }
     return averages;
@@ -126,10 +125,11 @@ TEST(report_output, json_parses_with_one_entry_per_test_and_matching_means)
     ASSERT_EQ(pclose(p), 0) << "python3 could not read results.json";
     ASSERT_FALSE(out.empty());
 
-    for (const char* key : {"date", "host_name", "executable", "num_cpus",
-                            "mhz_per_cpu", "library_build_type"})
+    for (const char* key : {"date", "host_name", "executable", "num_cpus", "mhz_per_cpu",
+                            "library_build_type"})
         EXPECT_NE((" " + out[0] + " ").find(std::string(" ") + key + " "),
-                  std::string::npos) << key;
+                  std::string::npos)
+            << key;
 
     std::vector<json_entry> iterations;
     std::map<std::string, double> aggregates; // "<name>|<aggregate>" -> ms
@@ -138,7 +138,7 @@ TEST(report_output, json_parses_with_one_entry_per_test_and_matching_means)
         std::istringstream fields(out[i]);
         for (std::string s; std::getline(fields, s, '|');) f.push_back(s);
         ASSERT_EQ(f.size(), 7u) << out[i];
-        json_entry e{f[0], f[1], f[2], f[3], std::stol(f[4]), std::stod(f[5]),
+        json_entry e{f[0],           f[1], f[2], f[3], std::stol(f[4]), std::stod(f[5]),
                      std::stod(f[6])};
         EXPECT_EQ(e.time_unit, "ms") << out[i];
         if (e.run_type == "iteration")
@@ -184,8 +184,8 @@ const ring rings[3] = {
 // The ring's edges binned for the two questions asked of every sample:
 // its winding number (only edges whose y span holds the sample's y can
 // cross the ray from it: one row of cells) and whether an edge passes
-// within a distance (only edges whose box meets the square around it can). A plain loop over
-// 100000 edges per sample would allow only a coarse grid of samples.
+// within a distance (only edges whose box meets the square around it can). A plain loop
+// over 100000 edges per sample would allow only a coarse grid of samples.
 class edge_index
 {
 public:
@@ -206,8 +206,10 @@ public:
         for (int i = 0; i < r.count; ++i) {
             const point_f& a = r.points[i];
             const point_f& b = r.points[(i + 1) % r.count];
-            const int cx0 = cell_of(std::min(a.x, b.x), x0), cx1 = cell_of(std::max(a.x, b.x), x0);
-            const int cy0 = cell_of(std::min(a.y, b.y), y0), cy1 = cell_of(std::max(a.y, b.y), y0);
+            const int cx0 = cell_of(std::min(a.x, b.x), x0),
+                      cx1 = cell_of(std::max(a.x, b.x), x0);
+            const int cy0 = cell_of(std::min(a.y, b.y), y0),
+                      cy1 = cell_of(std::max(a.y, b.y), y0);
             for (int cy = cy0; cy <= cy1; ++cy) {
                 rows[size_t(cy)].push_back(i);
                 for (int cx = cx0; cx <= cx1; ++cx)
@@ -235,8 +237,10 @@ public:
     // Whether some edge passes within d of (x, y).
     bool near_edge(double x, double y, double d) const
     {
-        const int cx0 = std::max(cell_of(x - d, x0), 0), cx1 = std::min(cell_of(x + d, x0), nx - 1);
-        const int cy0 = std::max(cell_of(y - d, y0), 0), cy1 = std::min(cell_of(y + d, y0), ny - 1);
+        const int cx0 = std::max(cell_of(x - d, x0), 0),
+                  cx1 = std::min(cell_of(x + d, x0), nx - 1);
+        const int cy0 = std::max(cell_of(y - d, y0), 0),
+                  cy1 = std::min(cell_of(y + d, y0), ny - 1);
         for (int cy = cy0; cy <= cy1; ++cy)
             for (int cx = cx0; cx <= cx1; ++cx)
                 for (int i : cells[size_t(cy) * nx + cx]) {
@@ -253,7 +257,10 @@ public:
 
 private:
     static constexpr double cell = 4.0; // [pixels]
-    static int cell_of(double v, double origin) { return int(std::floor((v - origin) / cell)); }
+    static int cell_of(double v, double origin)
+    {
+        return int(std::floor((v - origin) / cell));
+    }
 
     const ring& r;
     double x0, y0;

@@ -87,8 +87,9 @@ TEST(report_rounds_output, interval_table_follows_spanning_the_pooled_median)
             const size_t name_at = l.find(f, test.size());
             ASSERT_NE(name_at, std::string::npos);
             double median = 0, low = 0, high = 0;
-            ASSERT_EQ(std::sscanf(l.c_str() + name_at + f.size(), "%lf %lf .. %lf", &median,
-                                  &low, &high), 3);
+            ASSERT_EQ(std::sscanf(l.c_str() + name_at + f.size(), "%lf %lf .. %lf",
+                                  &median, &low, &high),
+                      3);
             EXPECT_LE(low, median);
             EXPECT_LE(median, high);
             // Each round's median has 3 of its 5 runs at or below it (and
@@ -186,7 +187,8 @@ TEST(report_rounds_output, json_has_an_entry_per_round_then_aggregates_over_ever
 // compare.py needs scipy; the first python3 on the path may lack it.
 std::string python_with_scipy()
 {
-    for (const std::string& python : {std::string(PYTHON3), std::string("/usr/bin/python3")}) {
+    for (const std::string& python :
+         {std::string(PYTHON3), std::string("/usr/bin/python3")}) {
         const std::string command = python + " -c 'import scipy' >/dev/null 2>&1";
         if (std::system(command.c_str()) == 0) return python;
     }
@@ -197,8 +199,9 @@ TEST(report_rounds_output, compare_py_compares_every_result_of_two_runs)
 {
     const std::string compare = COMPARE_PY;
     if (access(compare.c_str(), R_OK) != 0)
-        GTEST_SKIP() << compare << " is missing: sh scripts/install-deps.sh installs "
-                                   "libbenchmark-tools";
+        GTEST_SKIP() << compare
+                     << " is missing: sh scripts/install-deps.sh installs "
+                        "libbenchmark-tools";
     const std::string python = python_with_scipy();
     if (python.empty())
         GTEST_SKIP() << "no python3 with scipy: sh scripts/install-deps.sh installs "
@@ -220,7 +223,8 @@ TEST(report_rounds_output, compare_py_compares_every_result_of_two_runs)
         EXPECT_EQ(rows, rounds) << name << "\n" << text;
         for (const char* suffix : {"_mean ", "_median ", "_stddev ", "_cv ", "_pvalue "})
             EXPECT_NE(text.find("\n" + name + suffix), std::string::npos)
-                << name << suffix << "\n" << text;
+                << name << suffix << "\n"
+                << text;
     }
 }
 

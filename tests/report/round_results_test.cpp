@@ -27,9 +27,9 @@ void make_finished_suite(benchmark_suite& suite, const std::vector<const char*>&
     const int32_t n = int32_t(fillers.size());
     char** filler_names = new char*[n];
     for (int32_t f = 0; f < n; ++f) filler_names[f] = copy(fillers[f]);
-    ASSERT_TRUE(suite.setup(new test_case*[2]{nullptr, nullptr},
-                            new char*[2]{copy("t0"), copy("t1")}, 2, new filler*[n]{},
-                            filler_names, n));
+    ASSERT_TRUE(suite.setup(
+        new test_case* [2] { nullptr, nullptr }, new char* [2] { copy("t0"), copy("t1") },
+        2, new filler* [n] {}, filler_names, n));
     for (int32_t s = 0; s < 2 * n; ++s) {
         suite.elapsed_us[s] = us[size_t(s)];
         suite.run_counts[s] = 2;
@@ -85,14 +85,16 @@ TEST(round_results, runs_are_filed_under_their_filler_across_rotated_rounds)
             const int32_t key = f * tests + t;
             const benchmark_result& b = out[size_t(key)];
             SCOPED_TRACE(b.name);
-            EXPECT_EQ(std::string(b.name), std::string(names[f]) + "/t" + std::to_string(t));
+            EXPECT_EQ(std::string(b.name),
+                      std::string(names[f]) + "/t" + std::to_string(t));
             // Four runs: rounds 0 and 1, each x.0 and x.5 above the base.
             const double base = made_by(f, t, 0, 0);
             EXPECT_EQ(b.wall.count, 4);
             EXPECT_DOUBLE_EQ(b.wall.min, base);
             EXPECT_DOUBLE_EQ(b.wall.max, base + 1.5);
             EXPECT_DOUBLE_EQ(b.wall.median, base + 0.75);
-            EXPECT_DOUBLE_EQ(b.stats.median, b.wall.median); // the wall clock was asked for
+            EXPECT_DOUBLE_EQ(b.stats.median,
+                             b.wall.median); // the wall clock was asked for
             EXPECT_DOUBLE_EQ(b.cpu.median, (base + 0.75) / 2);
             // The interval spans the rounds' medians, 0.25 and 1.25 above it.
             EXPECT_DOUBLE_EQ(b.interval.median, base + 0.75);

@@ -21,14 +21,29 @@ TEST(run_statistics, matches_hand_computed_figures)
         {"empty", {}, 0, 0, 0, 0, 0},
         {"one sample has no spread", {5}, 5, 5, 5, 5, 0},
         {"odd count: middle sample", {3, 1, 2}, 2, 2, 1, 3, 1},
-        {"even count: mean of the two middle", {4, 1, 3, 2}, 2.5, 2.5, 1, 4,
+        {"even count: mean of the two middle",
+         {4, 1, 3, 2},
+         2.5,
+         2.5,
+         1,
+         4,
          std::sqrt(5.0 / 3.0)},
-        {"sample stddev divides by n - 1", {2, 4, 4, 4, 5, 5, 7, 9}, 5, 4.5, 2, 9,
+        {"sample stddev divides by n - 1",
+         {2, 4, 4, 4, 5, 5, 7, 9},
+         5,
+         4.5,
+         2,
+         9,
          std::sqrt(32.0 / 7.0)},
         // Squares near 1e18 keep no units digit: a one-pass sum of squares
         // would get the spread wrong.
-        {"small spread on a large value", {1e9 + 3, 1e9 + 1, 1e9 + 2}, 1e9 + 2,
-         1e9 + 2, 1e9 + 1, 1e9 + 3, 1},
+        {"small spread on a large value",
+         {1e9 + 3, 1e9 + 1, 1e9 + 2},
+         1e9 + 2,
+         1e9 + 2,
+         1e9 + 1,
+         1e9 + 3,
+         1},
     };
     for (const statistics_case& c : cases) {
         std::vector<double> samples = c.samples;

@@ -14,8 +14,7 @@ struct fault_from_environment
 {
     fault_from_environment()
     {
-        if (const char* k = std::getenv("ALLOC_FAULT_AT"))
-            alloc_fault_arm(std::atoll(k));
+        if (const char* k = std::getenv("ALLOC_FAULT_AT")) alloc_fault_arm(std::atoll(k));
     }
 
     ~fault_from_environment()

@@ -33,11 +33,9 @@ struct image
 long resident_kb()
 {
     std::FILE* f = std::fopen("/proc/self/statm", "r");
-    if (!f)
-        return -1;
+    if (!f) return -1;
     long size = 0, resident = -1;
-    if (std::fscanf(f, "%ld %ld", &size, &resident) != 2)
-        resident = -1;
+    if (std::fscanf(f, "%ld %ld", &size, &resident) != 2) resident = -1;
     std::fclose(f);
     return resident < 0 ? -1 : resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
@@ -58,10 +56,9 @@ struct shown_results
         }
         for (int32_t s = 0; s < suite.started_count(); ++s) {
             char line[overlay_line_capacity];
-            const float ms = overlay_average_ms(suite.slot_elapsed_us(s),
-                                                suite.slot_run_count(s));
-            EXPECT_TRUE(format_overlay_line(line, sizeof line,
-                                            suite.slot_filler_name(s),
+            const float ms =
+                overlay_average_ms(suite.slot_elapsed_us(s), suite.slot_run_count(s));
+            EXPECT_TRUE(format_overlay_line(line, sizeof line, suite.slot_filler_name(s),
                                             suite.slot_test_name(s), ms));
             lines.push_back(line);
         }
@@ -89,17 +86,15 @@ TEST(soak, steps_after_the_finish_keep_memory_flat_and_results_unchanged)
     }
     const shown_results before(*suite);
     ASSERT_EQ(before.lines.size(), 6u);
-    for (int32_t runs : before.run_counts)
-        EXPECT_EQ(runs, 10);
+    for (int32_t runs : before.run_counts) EXPECT_EQ(runs, 10);
 
     alloc_fault_disarm();
     const long rss_before = resident_kb();
     ASSERT_GT(rss_before, 0);
-    for (long i = 0; i < further_steps; ++i)
-        run_benchmark_step(img.rbuf, suite, target);
+    for (long i = 0; i < further_steps; ++i) run_benchmark_step(img.rbuf, suite, target);
     const long rss_after = resident_kb();
-    std::printf("resident before %ld kB, after %ld further steps %ld kB\n",
-                rss_before, further_steps, rss_after);
+    std::printf("resident before %ld kB, after %ld further steps %ld kB\n", rss_before,
+                further_steps, rss_after);
     EXPECT_EQ(alloc_fault_count(), 0) << "the steps allocated";
     EXPECT_LE(rss_after - rss_before, rss_noise_kb);
 

@@ -27,9 +27,18 @@ void alloc_fault_arm(int64_t k)
     fired = false;
 }
 
-void alloc_fault_disarm() { alloc_fault_arm(0); }
-int64_t alloc_fault_count() { return counted; }
-bool alloc_fault_fired() { return fired; }
+void alloc_fault_disarm()
+{
+    alloc_fault_arm(0);
+}
+int64_t alloc_fault_count()
+{
+    return counted;
+}
+bool alloc_fault_fired()
+{
+    return fired;
+}
 
 // Forward to the throwing forms so that allocation and release stay paired
 // with the runtime's own operator delete (sanitizers check the pairing).

@@ -65,8 +65,8 @@ public:
     {
         for (long i = 0; i < long(bytes.size()); ++i) {
             const long at = i - margin;
-            const bool in_image = at >= 0 && at < long(stride) * height &&
-                                  at % stride < width * 4;
+            const bool in_image =
+                at >= 0 && at < long(stride) * height && at % stride < width * 4;
             if (!in_image && bytes[size_t(i)] != guard) return i;
         }
         return -1;

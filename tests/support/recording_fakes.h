@@ -31,7 +31,7 @@ struct fake_path : path_handle
     event_log& log;
     int id;
     fake_path(event_log& l, int i) : log(l), id(i) {}
-    ~fake_path() override 
+    ~fake_path() override
     {
         ++log.deletions["path " + std::to_string(id)];
         log.add("~path " + std::to_string(id));
@@ -43,7 +43,7 @@ struct fake_paint : paint_handle
     event_log& log;
     int id;
     fake_paint(event_log& l, int i) : log(l), id(i) {}
-    ~fake_paint() override 
+    ~fake_paint() override
     {
         ++log.deletions["paint " + std::to_string(id)];
         log.add("~paint " + std::to_string(id));
@@ -68,13 +68,13 @@ struct fake_filler : filler
     int id;
     std::vector<matrix_f> matrices;
     fake_filler(event_log& l, int i) : log(l), id(i) {}
-    ~fake_filler() override 
+    ~fake_filler() override
     {
         ++log.deletions["filler " + std::to_string(id)];
         log.add("~filler " + std::to_string(id));
     }
-    void fill(render_target&, path_handle& path, paint_handle& paint,
-              fill_rule rule, const matrix_f& m) override
+    void fill(render_target&, path_handle& path, paint_handle& paint, fill_rule rule,
+              const matrix_f& m) override
     {
         matrices.push_back(m);
         log.add("fill f" + std::to_string(id) + " p" +

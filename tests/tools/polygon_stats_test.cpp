@@ -11,8 +11,7 @@
 #include "tools/polygon_stats.h"
 #include "tools/polygon_stats_table.h"
 
-namespace
-{
+namespace {
 
 typedef std::vector<point_f> ring;
 
@@ -23,7 +22,8 @@ const ring square_twice = {{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0},
 const ring square_thrice = {{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}, {4, 0}, {4, 4},
                             {0, 4}, {0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}};
 // Repeated vertex at index 2, out-and-back spike (4,4) (6,5) (4,4).
-const ring spiked_square = {{0, 0}, {4, 0}, {4, 0}, {4, 4}, {6, 5}, {4, 4}, {0, 4}, {0, 0}};
+const ring spiked_square = {{0, 0}, {4, 0}, {4, 0}, {4, 4},
+                            {6, 5}, {4, 4}, {0, 4}, {0, 0}};
 // Crossing at (1, 1): left triangle winds +1, right triangle -1.
 const ring bowtie = {{0, 0}, {2, 2}, {2, 0}, {0, 2}, {0, 0}};
 // Five points joined every second one; the inner pentagon has depth 2.
@@ -41,8 +41,7 @@ std::vector<int32_t> flagged(const std::vector<uint8_t>& flags)
 {
     std::vector<int32_t> out;
     for (size_t k = 0; k < flags.size(); ++k)
-        if (flags[k])
-            out.push_back(int32_t(k));
+        if (flags[k]) out.push_back(int32_t(k));
     return out;
 }
 
@@ -66,10 +65,10 @@ TEST(ring_structure, outlines_bridges_and_degenerate_vertices)
         {"unbridged", unbridged, true, false, {5}, 3, 9, 0, 0, {}},
         {"open square", open_square, false, false, {}, 1, 4, 0, 0, {}},
     };
-    for (const structure_case& c : cases)
-    {
+    for (const structure_case& c : cases) {
         SCOPED_TRACE(c.name);
-        const ring_structure r = analyse_ring_structure(c.points.data(), int32_t(c.points.size()));
+        const ring_structure r =
+            analyse_ring_structure(c.points.data(), int32_t(c.points.size()));
         EXPECT_EQ(r.closed, c.closed);
         EXPECT_EQ(r.chained, c.chained);
         EXPECT_EQ(r.outline_vertices, c.outline_vertices);
@@ -77,8 +76,7 @@ TEST(ring_structure, outlines_bridges_and_degenerate_vertices)
         EXPECT_EQ(r.distinct_positions, c.distinct);
         EXPECT_EQ(r.repeated_vertices, c.repeated);
         EXPECT_EQ(r.spikes, c.spikes);
-        if (c.chained)
-        {
+        if (c.chained) {
             EXPECT_EQ(flagged(r.bridge), c.bridges);
         }
     }
@@ -86,7 +84,8 @@ TEST(ring_structure, outlines_bridges_and_degenerate_vertices)
 
 TEST(ring_structure, spike_legs_are_the_two_edges_out_and_back)
 {
-    const ring_structure r = analyse_ring_structure(spiked_square.data(), int32_t(spiked_square.size()));
+    const ring_structure r =
+        analyse_ring_structure(spiked_square.data(), int32_t(spiked_square.size()));
     EXPECT_EQ(flagged(r.spike_leg), (std::vector<int32_t>{3, 4}));
 }
 
@@ -108,11 +107,11 @@ TEST(winding_areas, area_by_depth_and_rule)
         {"square thrice", square_thrice, 0, 0, 16, 0, 16, 16, 96},
         {"spiked square", spiked_square, 16, 0, 0, 0, 16, 16, 32},
         {"bowtie", bowtie, 2, 0, 0, 1, 2, 2, 0},
-        {"pentagram", pentagram, star_outer, star_inner, 0, 0, star_outer + star_inner, star_outer, 84},
+        {"pentagram", pentagram, star_outer, star_inner, 0, 0, star_outer + star_inner,
+         star_outer, 84},
         {"chained squares", chained_squares, 20, 6, 0, 0, 26, 20, 64},
     };
-    for (const area_case& c : cases)
-    {
+    for (const area_case& c : cases) {
         SCOPED_TRACE(c.name);
         const int32_t n = int32_t(c.points.size());
         const winding_areas a = measure_winding_areas(c.points.data(), n);
@@ -133,7 +132,8 @@ TEST(winding_areas, area_by_depth_and_rule)
 TEST(winding_areas, clip_keeps_only_the_part_inside)
 {
     // 100 x 100 square over the image's bottom-right corner: 40 x 80 inside.
-    const std::vector<point_d> corner = {{600, 400}, {700, 400}, {700, 500}, {600, 500}, {600, 400}};
+    const std::vector<point_d> corner = {
+        {600, 400}, {700, 400}, {700, 500}, {600, 500}, {600, 400}};
     const clip_rect image = {0, 0, image_width, image_height};
     EXPECT_DOUBLE_EQ(measure_winding_areas(corner).non_zero, 10000.0);
     EXPECT_DOUBLE_EQ(measure_winding_areas(corner, &image).non_zero, 3200.0);
@@ -141,9 +141,9 @@ TEST(winding_areas, clip_keeps_only_the_part_inside)
 
 // Bowtie with sides cut into unit steps, so that its one crossing (edge 0
 // with edge 9, 18 edges in all) lies 9 edges apart either way round.
-const ring long_bowtie = {{0, 0}, {8, 8}, {8, 7}, {8, 6}, {8, 5}, {8, 4}, {8, 3}, {8, 2},
-                          {8, 1}, {8, 0}, {0, 8}, {0, 7}, {0, 6}, {0, 5}, {0, 4}, {0, 3},
-                          {0, 2}, {0, 1}, {0, 0}};
+const ring long_bowtie = {{0, 0}, {8, 8}, {8, 7}, {8, 6}, {8, 5}, {8, 4}, {8, 3},
+                          {8, 2}, {8, 1}, {8, 0}, {0, 8}, {0, 7}, {0, 6}, {0, 5},
+                          {0, 4}, {0, 3}, {0, 2}, {0, 1}, {0, 0}};
 // Touches without crossing: an edge ending inside another edge, and edges
 // running back along each other.
 const ring t_junction = {{0, 0}, {4, 0}, {4, 4}, {2, 0}, {0, 4}, {0, 0}};
@@ -171,8 +171,7 @@ TEST(crossings, proper_crossings_and_their_breakdowns)
         {"collinear overlap", collinear_overlap, 0, 0, 0, 0},
         {"spiked square", spiked_square, 0, 0, 0, 0},
     };
-    for (const crossing_case& c : cases)
-    {
+    for (const crossing_case& c : cases) {
         SCOPED_TRACE(c.name);
         const int32_t n = int32_t(c.points.size());
         const ring_structure r = analyse_ring_structure(c.points.data(), n);
@@ -187,7 +186,8 @@ TEST(crossings, proper_crossings_and_their_breakdowns)
 TEST(crossings, coordinates_off_the_fixed_grid_still_count)
 {
     // 0.1 is not a multiple of 2^-24, so the long double path decides.
-    const ring small_bowtie = {{0.1f, 0.1f}, {0.3f, 0.3f}, {0.3f, 0.1f}, {0.1f, 0.3f}, {0.1f, 0.1f}};
+    const ring small_bowtie = {
+        {0.1f, 0.1f}, {0.3f, 0.3f}, {0.3f, 0.1f}, {0.1f, 0.3f}, {0.1f, 0.1f}};
     EXPECT_EQ(count_crossings(small_bowtie.data(), 5, {}).pairs, 1);
 }
 
@@ -196,15 +196,17 @@ TEST(crossings, coordinates_off_the_fixed_grid_still_count)
 int64_t crossings_by_every_pair(const ring& p)
 {
     auto orient = [](const point_f& a, const point_f& b, const point_f& c) {
-        const double v = (double(b.x) - a.x) * (double(c.y) - a.y) - (double(b.y) - a.y) * (double(c.x) - a.x);
+        const double v = (double(b.x) - a.x) * (double(c.y) - a.y) -
+                         (double(b.y) - a.y) * (double(c.x) - a.x);
         return v > 0 ? 1 : (v < 0 ? -1 : 0);
     };
     int64_t count = 0;
     for (size_t i = 0; i + 1 < p.size(); ++i)
-        for (size_t j = i + 1; j + 1 < p.size(); ++j)
-        {
-            const int o1 = orient(p[i], p[i + 1], p[j]), o2 = orient(p[i], p[i + 1], p[j + 1]);
-            const int o3 = orient(p[j], p[j + 1], p[i]), o4 = orient(p[j], p[j + 1], p[i + 1]);
+        for (size_t j = i + 1; j + 1 < p.size(); ++j) {
+            const int o1 = orient(p[i], p[i + 1], p[j]),
+                      o2 = orient(p[i], p[i + 1], p[j + 1]);
+            const int o3 = orient(p[j], p[j + 1], p[i]),
+                      o4 = orient(p[j], p[j + 1], p[i + 1]);
             count += o1 * o2 < 0 && o3 * o4 < 0;
         }
     return count;
@@ -214,8 +216,7 @@ TEST(crossings, grid_search_matches_every_pair_on_scrambled_rings)
 {
     // Random integer vertices: many shared points, collinear runs and long
     // edges over many cells, the cases a grid miscounts first.
-    for (uint32_t seed : {1u, 7u, 12345u})
-    {
+    for (uint32_t seed : {1u, 7u, 12345u}) {
         uint32_t state = seed;
         auto next = [&state](uint32_t range) {
             state = state * 1664525u + 1013904223u;
@@ -223,10 +224,12 @@ TEST(crossings, grid_search_matches_every_pair_on_scrambled_rings)
         };
         ring p;
         for (int k = 0; k < 300; ++k)
-            p.push_back(k % 50 == 0 ? point_f{next(200), next(200)} : point_f{next(40), next(40)});
+            p.push_back(k % 50 == 0 ? point_f{next(200), next(200)}
+                                    : point_f{next(40), next(40)});
         p.push_back(p[0]);
         SCOPED_TRACE(seed);
-        EXPECT_EQ(count_crossings(p.data(), int32_t(p.size()), {}).pairs, crossings_by_every_pair(p));
+        EXPECT_EQ(count_crossings(p.data(), int32_t(p.size()), {}).pairs,
+                  crossings_by_every_pair(p));
     }
 }
 
@@ -246,10 +249,10 @@ TEST(edge_lengths, median_ignores_zero_edges_and_longest_is_first_found)
         // Lengths 4 1 4 1: the two middle ones average.
         {"even", {{0, 0}, {4, 0}, {4, 1}, {0, 1}, {0, 0}}, 2.5, 4.0, 0},
     };
-    for (const edge_case& c : cases)
-    {
+    for (const edge_case& c : cases) {
         SCOPED_TRACE(c.name);
-        const edge_length_stats s = measure_edge_lengths(c.points.data(), int32_t(c.points.size()));
+        const edge_length_stats s =
+            measure_edge_lengths(c.points.data(), int32_t(c.points.size()));
         EXPECT_DOUBLE_EQ(s.median_non_zero, c.median);
         EXPECT_DOUBLE_EQ(s.longest, c.longest);
         EXPECT_EQ(s.longest_edge, c.longest_edge);
@@ -267,14 +270,18 @@ TEST(merging, greedy_against_the_last_kept_vertex)
         // The closing repetition of vertex 0 always merges into it.
         {"square", square, 4},
         // 0.06 steps: 0.12 is 0.12 from the last kept vertex 0 and stays.
-        {"creeping", {{0, 0}, {0.06f, 0}, {0.12f, 0}, {0.18f, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}}, 5},
+        {"creeping",
+         {{0, 0}, {0.06f, 0}, {0.12f, 0}, {0.18f, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}},
+         5},
         // (0, 0.05) survives the pass, then merges into vertex 0 at the close.
-        {"near close", {{0, 0}, {0.05f, 0}, {4, 0}, {4, 0.05f}, {4, 4}, {0, 4}, {0, 0.05f}, {0, 0}}, 4},
+        {"near close",
+         {{0, 0}, {0.05f, 0}, {4, 0}, {4, 0.05f}, {4, 4}, {0, 4}, {0, 0.05f}, {0, 0}},
+         4},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(merged_vertex_count(c.points.data(), int32_t(c.points.size()), 0.1), c.kept);
+        EXPECT_EQ(merged_vertex_count(c.points.data(), int32_t(c.points.size()), 0.1),
+                  c.kept);
     }
 }
 
@@ -298,9 +305,10 @@ TEST(stroke_width, twice_the_area_over_the_band_outline)
     {
         const char* name;
         const ring& points;
-    } cases[] = {{"square", square}, {"spiked square", spiked_square}, {"chained squares", chained_squares}};
-    for (const auto& c : cases)
-    {
+    } cases[] = {{"square", square},
+                 {"spiked square", spiked_square},
+                 {"chained squares", chained_squares}};
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const int32_t n = int32_t(c.points.size());
         const ring_structure r = analyse_ring_structure(c.points.data(), n);
@@ -320,7 +328,8 @@ TEST(placement, first_run_shifts_later_runs_turn_clockwise_about_the_pivot)
 
     // Run 200: 0.2 rad, offset (23, 5) up to float rounding of the sums.
     const ring probes = {{110, 110}, {210, 110}};
-    const std::vector<point_d> moved = transform_ring(probes.data(), 2, polygon_test_matrix(200));
+    const std::vector<point_d> moved =
+        transform_ring(probes.data(), 2, polygon_test_matrix(200));
     EXPECT_NEAR(moved[0].x, 133.0, 1e-3);
     EXPECT_NEAR(moved[0].y, 115.0, 1e-3);
     EXPECT_NEAR(moved[1].x, 133.0 + 100.0 * std::cos(0.2), 1e-3);
@@ -357,9 +366,9 @@ TEST(figure_table, tolerances_accept_and_reject_at_their_bounds)
         {tolerance_kind::below, {{0, 0}, 1}, 1.0, {{1.0, 0}, 1}, false},
         {tolerance_kind::relative, {{100, 0}, 1}, 0.1, {{NAN, 0}, 1}, false},
     };
-    for (const auto& c : cases)
-    {
-        const figure_row row = {1, figure_id::longest_edge, 0, c.target, c.kind, c.allowance};
+    for (const auto& c : cases) {
+        const figure_row row = {1,          figure_id::longest_edge, 0, c.target, c.kind,
+                                c.allowance};
         EXPECT_EQ(figure_passes(row, c.measured), c.pass)
             << format_tolerance(row) << " target " << format_figure_value(row, c.target)
             << " measured " << format_figure_value(row, c.measured);

@@ -66,8 +66,7 @@ TEST(wiring, builds_six_tests_for_one_agg_filler_at_scale_one)
     // All six polygons sit in the filler's store before the first run:
     // n + 1 commands each, and a stop between neighbours.
     auto* agg = static_cast<agg_filler*>(suite->fillers[0]);
-    EXPECT_EQ(agg->store().total_vertices(),
-              2u * (1318 + 15445 + 102139) + 5);
+    EXPECT_EQ(agg->store().total_vertices(), 2u * (1318 + 15445 + 102139) + 5);
 
     // The first run of every slot draws its polygon moved by (5, 5) and
     // otherwise unchanged: the same pixels as a fill of its own with the
@@ -125,8 +124,7 @@ TEST(wiring, every_allocation_failure_leaves_a_runnable_state)
             EXPECT_EQ(all_white(img), suite == nullptr) << "frame " << frame;
         }
         EXPECT_EQ(alloc_fault_count(), 0) << "a frame allocated";
-        if (!failed)
-            break;
+        if (!failed) break;
         release_benchmark(target, suite);
         ASSERT_LT(k, 1000) << "the start-up never goes through";
     }
