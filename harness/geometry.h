@@ -60,6 +60,19 @@ struct matrix_f
     void multiply(const matrix_f& other);
 };
 
+// A matrix from its six elements, in field order.
+inline matrix_f make_matrix(float sx, float shy, float shx, float sy, float tx, float ty)
+{
+    matrix_f m;
+    m.sx = sx;
+    m.shy = shy;
+    m.shx = shx;
+    m.sy = sy;
+    m.tx = tx;
+    m.ty = ty;
+    return m;
+}
+
 // Fill rule byte. The harness passes it through unchanged; a filler decides
 // what values other than these two mean.
 typedef uint8_t fill_rule;

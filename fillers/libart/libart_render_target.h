@@ -1,29 +1,10 @@
-// libart_render_target: the BGRA image a libart_filler draws into.
-//
-// Wraps pixels owned elsewhere: width x height pixels of 4 bytes in the
-// order B, G, R, A, rows stride bytes apart, y down. The filler blends
-// libart's coverage runs into it by hand, so nothing is deferred and flush
-// has nothing to do. The owner creates it and deletes it as this type.
+// libart_render_target: the BGRA image a libart_filler draws into; the
+// filler blends libart's coverage runs into it by hand during the fill.
 #ifndef FILLERS_LIBART_LIBART_RENDER_TARGET_H
 #define FILLERS_LIBART_LIBART_RENDER_TARGET_H
 
-#include <cstdint>
+#include "harness/bgra_render_target.h"
 
-#include "harness/interfaces.h"
-
-class libart_render_target final : public render_target
-{
-public:
-    libart_render_target(uint8_t* pixels, int width, int height, int stride)
-        : pixels(pixels), width(width), height(height), stride(stride)
-    {}
-
-    void flush() override {}
-
-    uint8_t* pixels; // first byte of row 0; not owned
-    int width;       // [pixels]
-    int height;      // [pixels]
-    int stride;      // [bytes] from one row to the next
-};
+typedef bgra_render_target libart_render_target;
 
 #endif

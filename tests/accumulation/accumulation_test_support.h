@@ -107,18 +107,6 @@ struct polygon_record
     polygon_f record;
 };
 
-inline matrix_f make_matrix(float sx, float shy, float shx, float sy, float tx, float ty)
-{
-    matrix_f m;
-    m.sx = sx;
-    m.shy = shy;
-    m.shx = shx;
-    m.sy = sy;
-    m.tx = tx;
-    m.ty = ty;
-    return m;
-}
-
 inline ring_f rectangle(float x0, float y0, float x1, float y1)
 {
     return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};

@@ -43,18 +43,6 @@ struct rig
     std::vector<std::unique_ptr<path_handle>> paths;
 };
 
-matrix_f make_matrix(float sx, float shy, float shx, float sy, float tx, float ty)
-{
-    matrix_f m;
-    m.sx = sx;
-    m.shy = shy;
-    m.shx = shx;
-    m.sy = sy;
-    m.tx = tx;
-    m.ty = ty;
-    return m;
-}
-
 matrix_f rotation(double degrees, float tx, float ty)
 {
     const float c = float(std::cos(degrees * pi / 180)),

@@ -40,18 +40,6 @@ const double star_outline =
 const double star_centre =
     2.5 * std::sin(72 * deg) * std::pow(std::cos(72 * deg) / std::cos(36 * deg), 2);
 
-matrix_f make_matrix(float sx, float shy, float shx, float sy, float tx, float ty)
-{
-    matrix_f m;
-    m.sx = sx;
-    m.shy = shy;
-    m.shx = shx;
-    m.sy = sy;
-    m.tx = tx;
-    m.ty = ty;
-    return m;
-}
-
 struct shape_case
 {
     const char* name;
