@@ -3,7 +3,9 @@
 refusing that one allocation, until a run refuses none. A refused run must
 say "out of memory" and exit 1 (a sanitizer build also fails it on a leak
 or a double release); the run with nothing refused must exit 0. Two runs
-per test reach every allocation point a complete run reaches.
+per test reach every allocation point a complete run reaches. The accuracy
+pass is left out: its exact frames take a second or more per run, and the
+address-limit sweep runs it out of memory for real.
 
 usage: report_fault_run.py PROGRAM (built with report_fault_hook.cpp)
 """
@@ -21,7 +23,7 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         for k in range(1, LIMIT):
             env = dict(os.environ, ALLOC_FAULT_AT=str(k))
-            r = subprocess.run([program, "--quiet", "--iterations", "1"], env=env, cwd=work,
+            r = subprocess.run([program, "--quiet", "--iterations", "1", "--no-accuracy"], env=env, cwd=work,
                                capture_output=True, text=True, timeout=600)
             refused = re.search(r"^alloc_fault refused", r.stderr, re.M)
             if not refused:
