@@ -36,7 +36,7 @@ valgrind: build
 # Every test again, built with AddressSanitizer (leak detection on) and
 # UndefinedBehaviorSanitizer, in its own build folder.
 test-sanitize: deps
-	@cmake -S . -B $(BUILD_DIR)-sanitize -DCMAKE_BUILD_TYPE=Debug -DAGG_PERF_SANITIZE=ON -DAGG_PERF_BUILD_BENCH=OFF >/dev/null
+	@cmake -S . -B $(BUILD_DIR)-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAGG_PERF_SANITIZE=ON -DAGG_PERF_BUILD_BENCH=OFF >/dev/null
 	@cmake --build $(BUILD_DIR)-sanitize -j $(JOBS) -- --no-print-directory
 	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(BUILD_DIR)-sanitize --output-on-failure -j $(JOBS)
