@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
@@ -40,7 +40,9 @@ public:
     void fill(render_target& target, path_handle&, paint_handle&, fill_rule,
               const matrix_f&) override
     {
-        if (b == behaviour::crashes) std::raise(SIGSEGV);
+        // An abort, not a fault: AddressSanitizer turns a fault into an
+        // ordinary exit, an abort stays a death by signal.
+        if (b == behaviour::crashes) std::abort();
         if (b == behaviour::hangs)
             for (;;) pause();
         if (b == behaviour::draws_nothing) return;
