@@ -309,7 +309,13 @@ def frame_of_run(args, shot, verbose=False):
 def shown_frame(args, env, app, window, size):
     """Lets the program run until its window shows a frame of the run at
     the given size, then stops it there; the screenshot and the frame."""
+    # A screenshot taken while a frame was still on its way (the image is
+    # sent in several requests, the text after it) matches no frame, and
+    # window_expect replays the whole run before it says so: seconds, and
+    # many more under the sanitizers. So a few whole-frame comparisons are
+    # always made, however long each took, before the deadline counts.
     deadline = time.monotonic() + STEP_TIMEOUT
+    compared = 0
     while True:
         app.resume()
         time.sleep(0.02)
@@ -318,10 +324,11 @@ def shown_frame(args, env, app, window, size):
         try:
             check((shot.width, shot.height) == size,
                   "xwd image %dx%d" % (shot.width, shot.height))
+            compared += 1
             return shot, frame_of_run(args, shot)
         except Failure:
             # The first frames after a resize are still on their way.
-            if time.monotonic() > deadline:
+            if time.monotonic() > deadline and compared >= 5:
                 raise
 
 
@@ -412,7 +419,7 @@ def case_resize(args):
         app.resume()
         time.sleep(0.3)
         app.pause()
-        later, _, _ = frame_of_run(args, read_window(x.env, window))
+        _, (later, _, _) = shown_frame(args, x.env, app, window, (320, 240))
         print("320x240: frames %d then %d" % (first, later))
         check(later > first, "at 320x240 the run stood still at frame %d"
               % first)
