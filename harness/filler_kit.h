@@ -39,6 +39,11 @@ public:
     // the next call. Read outside the timed region, while the filler made by
     // this kit lives (its owner keeps it; the kit only points at it).
     virtual const char* fill_error() { return nullptr; }
+    // Null when the next fill may run; otherwise why it must not: "out of
+    // memory" when too little is left for a library that crashes when an
+    // allocation inside its fill is refused. Asked outside the timed region
+    // before each step that fills with this kit's filler.
+    virtual const char* before_fill() { return nullptr; }
 };
 
 // A new kit over image, or null when memory runs out or the filler's library
@@ -96,6 +101,13 @@ public:
                    : nullptr;
     }
 
+    const char* before_fill() override
+    {
+        return check_before_fill && made_target && made_builder
+                   ? check_before_fill(*made_target, *made_builder)
+                   : nullptr;
+    }
+
     // The kit itself when all three were made; otherwise deletes it and
     // returns null.
     filler_kit* complete()
@@ -112,6 +124,8 @@ public:
     // the kit never owns kept_filler.
     filler* kept_filler = nullptr;
     const char* (*read_fill_error)(target_type&, filler&) = nullptr;
+    // What before_fill asks, set by the factory; null: every fill may run.
+    const char* (*check_before_fill)(target_type&, builder_type&) = nullptr;
 };
 
 #endif

@@ -190,21 +190,26 @@ struct report_round
         return lineup ? &lineup->target() : static_cast<render_target*>(target);
     }
 
-    // Before a step: the slot it will run (the next one once the current
-    // slot has all its runs), and whether its filler sits that test out.
-    void leave_out_if_needed(const report_options& options, const key_status* status)
+    // Before a step, outside every timed region: the slot it will run (the
+    // next one once the current slot has all its runs), whether its filler
+    // sits that test out, and if not, whether the fill may run (null) or
+    // why not (its filler's kit finds too little memory left).
+    const char* prepare_step(const report_options& options, const key_status* status,
+                             int32_t& slot)
     {
-        if (!lineup) return; // AGG alone draws every test
-        int32_t slot = suite->current;
+        slot = suite->current;
+        if (!lineup) return nullptr; // AGG alone draws every test
         if (slot < 0 || suite->slot_run_count(slot) > suite->iteration_limit) ++slot;
-        if (slot >= suite->slot_count()) return;
+        if (slot >= suite->slot_count()) return nullptr;
         const int32_t f = slot / suite->test_count, t = slot % suite->test_count;
         int32_t key_filler = 0;
         while (key_filler < options.filler_count &&
                options.fillers[key_filler] != &lineup->descriptor(f))
             ++key_filler;
         const key_status& s = status[key_filler * suite->test_count + t];
-        lineup->set_skipped(f, s.state != key_state::ok);
+        const bool skipped = s.state != key_state::ok;
+        lineup->set_skipped(f, skipped);
+        return skipped ? nullptr : lineup->before_fill(f);
     }
 
     // Null when filler f's fills since the last call drew, else why not.
@@ -360,7 +365,10 @@ int main(int argc, char** argv)
         suite.observer = &run.recorder;
 
         while (!suite.finished()) {
-            round.leave_out_if_needed(options, run.status);
+            int32_t next = -1;
+            if (const char* why = round.prepare_step(options, run.status, next))
+                return fail_fill(suite.slot_filler_name(next), suite.slot_test_name(next),
+                                 why);
             const int64_t runs_before = run.recorder.total_runs();
             run_benchmark_step(run.image, round.suite, round.suite_target());
             const int32_t s = run.recorder.last_slot();

@@ -1,5 +1,6 @@
 #include "fillers/cairo/cairo_shape_builder.h"
 
+#include <algorithm>
 #include <climits>
 #include <new>
 
@@ -29,10 +30,12 @@ path_handle* cairo_shape_builder::create_path(const polygon_f& polygon)
 {
     // A contour of n points takes 2 n + 1 entries: a header and a point per
     // vertex, and the closing header.
-    int64_t entries = 0;
+    int64_t entries = 0, vertices = 0;
     for (int32_t c = 0; c < polygon.contour_count; ++c)
-        if (polygon.vertex_counts[c] > 0)
+        if (polygon.vertex_counts[c] > 0) {
+            vertices += polygon.vertex_counts[c];
             entries += 2 * int64_t(polygon.vertex_counts[c]) + 1;
+        }
     if (entries > INT_MAX) return nullptr;
 
     cairo_polygon_path* path = new (std::nothrow) cairo_polygon_path;
@@ -54,6 +57,7 @@ path_handle* cairo_shape_builder::create_path(const polygon_f& polygon)
         for (int32_t j = 1; j < n; ++j) put_point(d, CAIRO_PATH_LINE_TO, p[j]);
         put_header(d, CAIRO_PATH_CLOSE_PATH, 1);
     }
+    largest_vertices = std::max(largest_vertices, vertices);
     return path;
 }
 

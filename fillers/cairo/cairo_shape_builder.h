@@ -2,10 +2,13 @@
 // colours into solid patterns, once, before any timing.
 //
 // Calling order (driven by build_test_case): begin, then create_path /
-// create_paint per shape, then end; it keeps no state, so one builder serves
-// any number of test cases and any number of cairo_filler objects.
+// create_paint per shape, then end; it keeps no state but the size of the
+// largest polygon it made, so one builder serves any number of test cases and any number
+// of cairo_filler objects.
 #ifndef FILLERS_CAIRO_CAIRO_SHAPE_BUILDER_H
 #define FILLERS_CAIRO_CAIRO_SHAPE_BUILDER_H
+
+#include <cstdint>
 
 #include "harness/interfaces.h"
 
@@ -22,6 +25,13 @@ public:
     paint_handle* create_paint(argb_color color) override;
 
     void end() override {}
+
+    // Vertices of the largest polygon made into a path so far: what the
+    // kit's check before a fill scales with.
+    int64_t largest_vertex_count() const { return largest_vertices; }
+
+private:
+    int64_t largest_vertices = 0;
 };
 
 #endif

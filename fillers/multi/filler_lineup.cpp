@@ -96,6 +96,11 @@ const char* filler_lineup::fill_error(int32_t i)
     return parts[i].kit->fill_error();
 }
 
+const char* filler_lineup::before_fill(int32_t i)
+{
+    return parts[i].kit->before_fill();
+}
+
 bool filler_lineup::take_fillers(filler**& fillers, char**& names)
 {
     if (fillers_taken) return false;

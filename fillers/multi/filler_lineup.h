@@ -44,6 +44,8 @@ public:
     // Filler i's kit's fill_error: null when its fills since the last call
     // drew, else why not. Only while the suite that owns the fillers lives.
     const char* fill_error(int32_t i);
+    // Filler i's kit's before_fill: null when its next fill may run.
+    const char* before_fill(int32_t i);
 
     // Whether filler i's adapter calls its filler; works after the adapters
     // were handed over, as long as their owner keeps them.

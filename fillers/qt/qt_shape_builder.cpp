@@ -1,5 +1,6 @@
 #include "fillers/qt/qt_shape_builder.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 
@@ -12,10 +13,12 @@ path_handle* qt_shape_builder::create_path(const polygon_f& polygon)
     try {
         path = new (std::nothrow) qt_polygon_path;
         if (!path) return nullptr;
-        int64_t elements = 0;
+        int64_t elements = 0, vertices = 0;
         for (int32_t c = 0; c < polygon.contour_count; ++c)
-            if (polygon.vertex_counts[c] > 0)
+            if (polygon.vertex_counts[c] > 0) {
+                vertices += polygon.vertex_counts[c];
                 elements += int64_t(polygon.vertex_counts[c]) + 1;
+            }
         if (elements > INT32_MAX) {
             delete path;
             return nullptr;
@@ -39,6 +42,7 @@ path_handle* qt_shape_builder::create_path(const polygon_f& polygon)
             for (int32_t j = 1; j < n; ++j) path->path.lineTo(p[j].x, p[j].y);
             path->path.closeSubpath();
         }
+        largest_vertices = std::max(largest_vertices, vertices);
         return path;
     } catch (...) {
         delete path;

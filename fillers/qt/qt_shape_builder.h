@@ -2,11 +2,14 @@
 // colours into solid brushes, once, before any timing.
 //
 // Calling order (driven by build_test_case): begin, then create_path /
-// create_paint per shape, then end; it keeps no state. Qt reports exhausted
+// create_paint per shape, then end; it keeps no state but the size of the
+// largest polygon it made. Qt reports exhausted
 // memory by throwing std::bad_alloc: both create operations catch it and
 // return null, so no exception leaves the builder.
 #ifndef FILLERS_QT_QT_SHAPE_BUILDER_H
 #define FILLERS_QT_QT_SHAPE_BUILDER_H
+
+#include <cstdint>
 
 #include "harness/interfaces.h"
 
@@ -23,6 +26,13 @@ public:
     paint_handle* create_paint(argb_color color) override;
 
     void end() override {}
+
+    // Vertices of the largest polygon made into a path so far: what the
+    // kit's check before a fill scales with.
+    int64_t largest_vertex_count() const { return largest_vertices; }
+
+private:
+    int64_t largest_vertices = 0;
 };
 
 #endif

@@ -8,13 +8,15 @@
 set -eu
 src=$1
 work=$2
-cmake -S "$src" -B "$work" -DCMAKE_BUILD_TYPE=Release \
+# No optimisation: the programs only have to build, link and answer, and an
+# unoptimised build takes a fraction of the time.
+cmake -S "$src" -B "$work" -DCMAKE_BUILD_TYPE=None \
     -DAGG_PERF_SKIP_FILLERS="cairo;qt;freetype;libart;stb" \
     -DAGG_PERF_BUILD_TESTS=OFF -DAGG_PERF_BUILD_BENCH=OFF >"$work.configure.log" 2>&1 ||
     { cat "$work.configure.log"; exit 1; }
 grep -q "Fillers built: agg, agg-clip, accum, exact$" "$work.configure.log" ||
     { echo "configure did not say which fillers were found:"; cat "$work.configure.log"; exit 1; }
-cmake --build "$work" --target agg_perf_test agg_perf_report -- --no-print-directory >/dev/null
+cmake --build "$work" --parallel 2 --target agg_perf_test agg_perf_report -- --no-print-directory >/dev/null
 for lib in cairo Qt5 freetype libart; do
     if ldd "$work/agg_perf_report" "$work/agg_perf_test" | grep -q "$lib"; then
         echo "a program links $lib"; exit 1
@@ -27,5 +29,5 @@ status=0
 "$work/agg_perf_report" --fillers cairo 2>"$work.err" || status=$?
 [ "$status" -eq 2 ] && grep -q "choose from agg, agg-clip, accum, exact)" "$work.err" ||
     { echo "--fillers cairo: exit $status, $(cat "$work.err")"; exit 1; }
-"$work/agg_perf_report" --iterations 1 | grep -q "^AGG filler: QT Polygon 3 n/z fill "
+"$work/agg_perf_report" --iterations 1 --no-accuracy | grep -q "^AGG filler: QT Polygon 3 n/z fill "
 echo "ok: window and report built without peers; the report lists agg, agg-clip, accum and exact"

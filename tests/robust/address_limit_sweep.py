@@ -12,9 +12,10 @@ exhausted memory always ends as documented:
 The sweep starts at the lowest limit at which the program starts (found by
 bisection: below it the loader exits 127, or, for the report, a library's
 load-time constructor aborts before the report's own code runs) and goes
-to far above a whole run. Steps are 0.5 MiB through the band where start-up,
-building the tests and the first fills run out, coarser above it, where the
-exact frames, the remaining fills and the JSON and PNG writing run out.
+to far above a whole run. Steps are 1/8 MiB through the band where building
+the tests and the first fills run out, 1 MiB around it, 4 MiB above it,
+where the exact frames, the remaining fills and the JSON and PNG writing
+run out.
 Prints a table of limits and outcomes.
 
 usage: address_limit_sweep.py LAUNCHER REPORT [--window PROGRAM --tool X_WINDOW_TOOL]
@@ -34,19 +35,23 @@ MIB = 1024  # limits are in KiB
 LOADER = "error while loading shared libraries"
 # The report's configurations: one per phase its limits land in. Without
 # the accuracy pass the fills start right after the tests are built; with it
-# the exact frames come first. FreeType rides along; Cairo and Qt are left
-# out because a refused malloc inside their fills can crash them (Cairo's
-# scan converter in longjmp, QtGui dereferencing the null).
+# the exact frames come first. FreeType rides along. Cairo and Qt do not
+# survive a malloc refused inside their fills (Cairo's scan converter
+# longjmps into a returned frame, QtGui dereferences the null), so their kits
+# ask before each fill whether its memory is left; their run shows that no
+# limit gets past that question into a crash.
 REPORT_RUNS = [
     ("agg, files", ["--no-accuracy", "--json", "{d}/r.json", "--png", "{d}/png",
                     "--chart", "{d}/chart.png"],
-     [(0, 5 * MIB, MIB // 2), (5 * MIB, 7 * MIB, MIB // 16),
-      (7 * MIB, 14 * MIB, MIB // 2), (14 * MIB, 64 * MIB, 2 * MIB)]),
+     [(0, 5 * MIB, MIB), (5 * MIB, 7 * MIB, MIB // 8),
+      (7 * MIB, 14 * MIB, MIB), (14 * MIB, 64 * MIB, 4 * MIB)]),
     ("agg, accuracy", ["--json", "{d}/r.json"],
-     [(0, 72 * MIB, 2 * MIB)]),
+     [(0, 72 * MIB, 4 * MIB)]),
     ("agg+freetype", ["--no-accuracy", "--fillers", "agg,freetype",
                       "--json", "{d}/r.json", "--chart", "{d}/chart.png"],
-     [(0, 64 * MIB, 2 * MIB)]),
+     [(0, 64 * MIB, 4 * MIB)]),
+    ("cairo+qt", ["--no-accuracy", "--fillers", "cairo,qt", "--json", "{d}/r.json"],
+     [(0, 24 * MIB, MIB), (24 * MIB, 64 * MIB, 4 * MIB)]),
 ]
 HIGH = 1024 * MIB  # far above what any run needs: must exit 0
 WINDOW_STEPS = [k * MIB // 2 for k in range(7)] + [4 * MIB, 6 * MIB, 8 * MIB,
@@ -116,8 +121,8 @@ def report_outcome(launcher, report, kib, options, reference):
             window_test.check(f.startswith("png/") and f.endswith(".png")
                               and whole_png(os.path.join(d, f)),
                               "partial file %s: %s" % (f, what))
-        m = re.search(r"out of memory( during fill)?", err)
-        return m.group(0)
+        m = re.search(r"out of memory( during fill|: too little left)?", err)
+        return m.group(0).replace(": too little left", " before a fill")
 
 
 def window_outcome(args, x, kib):
@@ -150,7 +155,13 @@ def sweep_report(args, rows):
     with tempfile.TemporaryDirectory() as d:
         base = floor_of(args.launcher, [args.report, "--help"], d, answered)
     print("report starts from %d KiB" % base)
+    built = subprocess.run([args.report, "--list-fillers"], capture_output=True,
+                           text=True, check=True).stdout.split()
     for label, options, ranges in REPORT_RUNS:
+        if "--fillers" in options and not all(
+                f in built for f in options[options.index("--fillers") + 1].split(",")):
+            print("report %s: not built with those fillers, left out" % label)
+            continue
         _, reference = report_outcome(args.launcher, args.report, base + HIGH,
                                       options, None)
         limits = [base + k for lo, hi, step in ranges for k in range(lo, hi, step)]

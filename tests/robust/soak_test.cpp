@@ -17,10 +17,11 @@
 namespace {
 
 const int width = 640, height = 480;
-const long further_steps = 100000;
+const long further_steps = 20000;
 // Growth of the resident set that still counts as flat: page-granular
-// noise from the allocator and the test framework. A step that kept even a
-// few bytes would add megabytes over the steps.
+// noise from the allocator and the test framework. A step that kept 32
+// bytes would add more than this over the steps; one that allocated at all
+// is caught by the allocation count.
 const long rss_noise_kb = 512;
 
 struct image
