@@ -31,7 +31,8 @@
 // clear and a pass over the bitmap and were no faster. Kept: direct spans,
 // as FreeType's users blend into an image of their own, with the clip box
 // the image's columns and the polygon's rows within it, so FreeType still
-// drops what lies outside the image.
+// drops what lies outside the image. The kept call in the report run above:
+// 3.2/2.8, 0.49/0.49, 1.7/1.7.
 
 #include "fillers/freetype/freetype_filler.h"
 
