@@ -1,3 +1,39 @@
+// Calls compared. First agg_perf_report --fillers agg,freetype --rounds 3
+// --iterations 60 --no-accuracy --clock cpu, one run per call; ratios to AGG,
+// polygon 1 e/o / n/z, 2, 3:
+// - FT_Outline_Render, FT_RASTER_FLAG_AA | _DIRECT | _CLIP, gray spans
+//   blended here, clip box the whole image: 3.5/3.4, 2.4/2.7, 2.5/2.6.
+// - the same without _CLIP (our span callback still clips): 3.5/4.9,
+//   0.95/0.90, 3.0/2.5.
+// - FT_Outline_Render into an 8-bit bitmap of the polygon's box within the
+//   image (outline moved there with FT_Outline_Translate, bitmap cleared
+//   first, bands rendered into their rows of it), then the bitmap blended:
+//   3.6/3.6, 0.91/1.3, 2.9/2.8.
+// - FT_Outline_Get_Bitmap into that bitmap: 2.9/3.2, 0.54/0.90, 1.9/2.5.
+// AGG's own medians moved by a third between these runs, so the variants
+// were then alternated in one process (a throwaway program, thread CPU time,
+// medians of 150 to 180 fills at the test set's first 30 matrices); ratios
+// to the whole-image clip box, same tests:
+// - no _CLIP 0.97/1.2, 0.42/0.37, 0.94/1.0; the bitmap 1.05/1.2, 0.44/0.43,
+//   1.15/0.99; FT_Outline_Get_Bitmap 1.09/1.2, 0.62/0.49, 1.04/1.03.
+// - second run: no _CLIP 1.15/0.98, 0.33/0.34, 0.94/1.0; clip box confined
+//   to the polygon's box in the image 1.11/1.01, 0.34/0.33, 1.17/0.74; to
+//   its rows only (kept) 1.13/1.14, 0.36/0.33, 1.25/1.07. Polygon 3 is
+//   drawn in bands, whose clip boxes were already their own rows: the kept
+//   change leaves it alone, so its 1.25/1.07 is the noise of this machine.
+// Every variant drew the same pixels (same errors against exact coverage).
+// What matters is the rows the rasterizer is given: polygon 2 (15444 points
+// in about 30 of the image's 480 rows) takes two to three times as long
+// under a whole-image clip box as under any call that confines the rows (no
+// clip box, where FreeType falls back on the outline's own box; a bitmap of
+// the polygon's box; a clip box of its rows). Polygon 1 (about 120 rows)
+// shows no such gain within the noise. Beyond that the bitmap calls add a
+// clear and a pass over the bitmap and were no faster. Kept: direct spans,
+// as FreeType's users blend into an image of their own, with the clip box
+// the image's columns and the polygon's rows within it, so FreeType still
+// drops what lies outside the image. The kept call in the report run above:
+// 3.2/2.8, 0.49/0.49, 1.7/1.7.
+
 #include "fillers/freetype/freetype_filler.h"
 
 #include <cmath>
@@ -166,21 +202,24 @@ void freetype_filler::fill(render_target& target, path_handle& path, paint_handl
     contour_count = p.contour_count;
     contour_ends = p.contour_ends;
 
-    if (point_count <= outline_limit && contour_count <= outline_limit) {
-        for (int32_t k = 0; k < contour_count; ++k)
-            work_contours[k] = short(contour_ends[k]);
-        render_outline(outline_over(work_points, work_tags, work_contours, point_count,
-                                    contour_count, outline_flags),
-                       0, t.height);
-        return;
-    }
-
-    // Bands only over the rows the polygon reaches.
+    // Only the rows the polygon reaches, within the image: given the whole
+    // image, FreeType took up to three times as long on a polygon over a
+    // few rows (see the top of this file).
     int64_t first = reach.low >> 6;
     int64_t last = (reach.high + 63) >> 6;
     if (first < 0) first = 0;
     if (last > t.height) last = t.height;
     if (first >= last) return;
+
+    if (point_count <= outline_limit && contour_count <= outline_limit) {
+        for (int32_t k = 0; k < contour_count; ++k)
+            work_contours[k] = short(contour_ends[k]);
+        render_outline(outline_over(work_points, work_tags, work_contours, point_count,
+                                    contour_count, outline_flags),
+                       int32_t(first), int32_t(last));
+        return;
+    }
+
     render_bands(0, work_points, point_count, contour_ends, contour_count, int32_t(first),
                  int32_t(last));
 }

@@ -11,10 +11,11 @@
 // matrix in double, with y turned up as FreeType expects (y' = height - y),
 // and is rounded once to 26.6 into the preallocated scratch outline, because
 // FreeType renders only outlines already in device space. Spans of row r
-// land in buffer row height - 1 - r. Both rules would fill the mirror image
-// the same, but FreeType's coverage rounds by the contours' orientation:
-// drawn the right way up it lands about 0.1 level of 255 nearer the exact
-// area on the polygon tests.
+// land in buffer row height - 1 - r. FreeType's clip box is the image's
+// columns and only the rows the polygon reaches within it. Both rules would
+// fill the mirror image the same, but FreeType's coverage rounds by the
+// contours' orientation: drawn the right way up it lands about 0.1 level of
+// 255 nearer the exact area on the polygon tests.
 //
 // An FT_Outline counts its points in a signed 16-bit field. A polygon with
 // more points is cut by freetype_bands into horizontal bands of whole pixel
