@@ -13,12 +13,15 @@
 //     the image clipping what grows past it).
 // Every point is timed under both rules. A sample fills once with each
 // filler, in an order that rotates from sample to sample; each fill is
-// timed alone on the monotonic clock, after its image was cleared to white
-// outside the timed region (as the report does). A point's figure is the
-// median over the samples. Covered pixels and rows are counted in AGG's
+// timed alone, after its image was cleared to white outside the timed
+// region (as the report does). The clock is the thread's CPU time, which
+// leaves out the time the thread waited for a core on a shared machine
+// (--wall: the monotonic wall clock instead); its two reads are system
+// calls, 1 to 3 us against fills of a millisecond or more. A point's
+// figure is the median over the samples. Covered pixels and rows are counted in AGG's
 // image after its fills (any pixel not white) and averaged over the samples.
 //
-//   fill_cost_curves [--iterations N] [--quick] [--out FILE.png]
+//   fill_cost_curves [--iterations N] [--quick] [--wall] [--out FILE.png]
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -67,6 +70,7 @@ const char* rule_name(fill_rule r)
 struct options
 {
     int32_t iterations = 41;
+    bool wall = false;
     const char* out = "fill_cost_curves.png";
 };
 
@@ -128,7 +132,7 @@ void count_covered(const agg::rendering_buffer& image, double& pixels, double& r
 // with the matrices, and fills in result. False, with a message, when a
 // test could not be built or a fill did not draw.
 bool measure(lane* lanes, const std::vector<point_f>& ring, fill_rule rule,
-             const std::vector<matrix_f>& matrices, int32_t iterations,
+             const std::vector<matrix_f>& matrices, const options& o,
              point_result& result)
 {
     const point_f* contour = ring.data();
@@ -153,7 +157,8 @@ bool measure(lane* lanes, const std::vector<point_f>& ring, fill_rule rule,
     }
 
     tick_counter& clock = monotonic_counter();
-    const double ns_per_tick = 1e9 / double(clock.ticks_per_second());
+    const double ns_per_tick = o.wall ? 1e9 / double(clock.ticks_per_second()) : 1.0;
+    const int32_t iterations = o.iterations;
     std::vector<double> times[filler_count];
     result.covered_pixels = result.rows = 0;
     for (int32_t i = 0; i < iterations; ++i) {
@@ -162,9 +167,9 @@ bool measure(lane* lanes, const std::vector<point_f>& ring, fill_rule rule,
             const int32_t f = (i + j) % filler_count;
             lane& l = lanes[f];
             clear_white(l.image);
-            const int64_t t0 = clock.ticks();
+            const int64_t t0 = o.wall ? clock.ticks() : clock.thread_cpu_ns();
             tests[f]->execute(*l.owned, l.kit->target(), m);
-            const int64_t t1 = clock.ticks();
+            const int64_t t1 = o.wall ? clock.ticks() : clock.thread_cpu_ns();
             times[f].push_back(double(t1 - t0) * ns_per_tick * 1e-6);
             if (f == 0) count_covered(l.image, result.covered_pixels, result.rows);
         }
@@ -211,6 +216,8 @@ bool parse(int argc, char** argv, options& o)
         const char* a = argv[i];
         if (std::strcmp(a, "--quick") == 0) {
             o.iterations = 1;
+        } else if (std::strcmp(a, "--wall") == 0) {
+            o.wall = true;
         } else if (std::strcmp(a, "--iterations") == 0 && i + 1 < argc) {
             char* end = nullptr;
             const long n = std::strtol(argv[++i], &end, 10);
@@ -296,12 +303,12 @@ int main(int argc, char** argv)
 {
     options o;
     if (!parse(argc, argv, o)) {
-        std::fprintf(
-            stderr,
-            "usage: fill_cost_curves [--iterations N] [--quick] [--out FILE.png]\n"
-            "  --iterations N  fills per point and filler, median taken (41)\n"
-            "  --quick         one fill per point and filler\n"
-            "  --out FILE.png  where the chart goes (fill_cost_curves.png)\n");
+        std::fprintf(stderr,
+                     "usage: fill_cost_curves [--iterations N] [--quick] [--wall] [--out "
+                     "FILE.png]\n"
+                     "  --iterations N  fills per point and filler, median taken (41)\n"
+                     "  --quick         one fill per point and filler\n"
+                     "  --out FILE.png  where the chart goes (fill_cost_curves.png)\n");
         return 2;
     }
 
@@ -326,12 +333,12 @@ int main(int argc, char** argv)
         test_matrices.push_back(polygon_test_matrix(k));
 
     std::printf(
-        "Polygon 3 (%d vertices), opaque black, %d x %d image; median of %d fills "
-        "per point and filler, fillers interleaved. Columns: rule, vertices, sweep "
+        "Polygon 3 (%d vertices), opaque black, %d x %d image; median %s time of %d "
+        "fills per point and filler, fillers interleaved. Columns: rule, vertices, sweep "
         "factor, pixels and rows covered (AGG's image), outline length [px], ms per "
         "fill, accum/agg, then ns per %s.\n",
-        polygon_3_vertex_count, width, height, o.iterations,
-        "vertex (vertex sweep) or per covered pixel (area sweep)");
+        polygon_3_vertex_count, width, height, o.wall ? "wall-clock" : "CPU",
+        o.iterations, "vertex (vertex sweep) or per covered pixel (area sweep)");
 
     const int32_t vn = int32_t(sizeof vertex_steps / sizeof vertex_steps[0]);
     const int32_t an = int32_t(sizeof area_scales / sizeof area_scales[0]);
@@ -347,8 +354,7 @@ int main(int argc, char** argv)
                     ? split_edges(polygon_3_points, polygon_3_vertex_count, s.split)
                     : every_kth_vertex(polygon_3_points, polygon_3_vertex_count, s.keep);
             point_result& res = vertex[p][r];
-            if (!measure(lanes, ring, rules[r], test_matrices, o.iterations, res))
-                return 1;
+            if (!measure(lanes, ring, rules[r], test_matrices, o, res)) return 1;
             print_row(rules[r], res, s.factor, res.vertices);
             std::fflush(stdout);
         }
@@ -367,7 +373,7 @@ int main(int argc, char** argv)
                 scaled.push_back(scaled_about(m, image_centre, area_scales[p]));
             point_result& res = area[p][r];
             res.scale = area_scales[p];
-            if (!measure(lanes, ring, rules[r], scaled, o.iterations, res)) return 1;
+            if (!measure(lanes, ring, rules[r], scaled, o, res)) return 1;
             char scale[16];
             std::snprintf(scale, sizeof scale, "%.2f", double(area_scales[p]));
             print_row(rules[r], res, scale, res.covered_pixels);
