@@ -3,12 +3,11 @@
 //
 // The tests come from the real test set (build_polygon_suite through the
 // accumulation builder) and every run cycles through the 201 matrices the
-// suite makes for that test. AGG draws the same points through the types
-// agg_filler uses (rasterizer_scanline_aa, scanline_p8,
-// renderer_scanline_aa_solid over pixfmt_bgra32), once with no clip box, as
-// agg_filler does, and once with clip_box(0, 0, width, height). The
-// accumulation filler is called through the filler interface, as the
-// harness calls it, on its widest path and on the plain one. The image is
+// suite makes for that test. AGG draws the same points through the filler
+// table's kits, as the report makes them: "agg" (no clip box) and
+// "agg-clip" (the rasterizer clip box set to the image). The accumulation
+// filler is called through the filler interface, as the harness calls it,
+// on its widest path and on the plain one. The image is
 // never cleared: every filler's cost depends on coverage, not on what is
 // under it.
 //
@@ -22,19 +21,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <agg_conv_transform.h>
-#include <agg_path_storage.h>
-#include <agg_pixfmt_rgba.h>
-#include <agg_rasterizer_scanline_aa.h>
-#include <agg_renderer_base.h>
-#include <agg_renderer_scanline.h>
-#include <agg_scanline_p.h>
-#include <agg_trans_affine.h>
-
+#include "app/filler_table.h"
 #include "fillers/accumulation/accumulation_filler.h"
 #include "fillers/accumulation/accumulation_render_target.h"
 #include "fillers/accumulation/accumulation_shape_builder.h"
 #include "harness/benchmark_suite.h"
+#include "harness/filler_kit.h"
+#include "harness/test_case.h"
 #include "polygons/polygon_data.h"
 #include "polygons/polygon_test_set.h"
 
@@ -102,59 +95,56 @@ int32_t test_vertex_count(int32_t t)
     return counts[t / 2];
 }
 
-void agg_fill(benchmark::State& state, bool clipped)
+// The filler table's row key ("agg" or "agg-clip") made over an image of
+// its own, test t built through its kit's builder, and timed as the harness
+// runs a test.
+void kit_fill(benchmark::State& state, const char* key)
 {
-    typedef agg::pixfmt_bgra32 pixfmt_type;
-    typedef agg::renderer_base<pixfmt_type> base_renderer_type;
     const workload& w = the_workload();
-    if (!w.suite) {
-        state.SkipWithError("the test set could not be built");
+    const filler_descriptor* descriptor = find_filler(key);
+    if (!w.suite || !descriptor) {
+        state.SkipWithError("the test set or the filler could not be made");
         return;
     }
     const int32_t t = int32_t(state.range(0));
     std::vector<uint8_t> pixels(size_t(width) * height * 4, 255);
-    agg::rendering_buffer rbuf(pixels.data(), width, height, width * 4);
-    agg::rasterizer_scanline_aa<> rasterizer;
-    if (clipped) rasterizer.clip_box(0, 0, width, height);
-    agg::scanline_p8 scanline;
-    agg::path_storage store;
-    pixfmt_type pixel_format(rbuf);
-    base_renderer_type base_renderer(pixel_format);
-    agg::renderer_scanline_aa_solid<base_renderer_type> solid_renderer(base_renderer);
-    agg::trans_affine transform;
-    agg::conv_transform<agg::path_storage> transformed(store, transform);
-
-    const point_f* p = test_points(t);
-    const unsigned path_id = store.start_new_path();
-    store.move_to(p[0].x, p[0].y);
-    for (int32_t j = 1; j < test_vertex_count(t); ++j) store.line_to(p[j].x, p[j].y);
-    store.close_polygon();
-    const agg::filling_rule_e rule = w.suite->tests[t]->rules[0] == rule_non_zero
-                                         ? agg::fill_non_zero
-                                         : agg::fill_even_odd;
+    const bgra_image image = {pixels.data(), width, height, width * 4};
+    std::unique_ptr<filler_kit> kit(descriptor->create(image));
+    std::unique_ptr<filler> f(kit ? kit->take_filler() : nullptr);
+    const point_f* contour = test_points(t);
+    const int32_t count = test_vertex_count(t);
+    const polygon_f polygon = {&contour, &count, 1};
+    const polygon_f* polygons[1] = {&polygon};
+    const argb_color black = 0xff000000u;
+    const fill_rule rule = w.suite->tests[t]->rules[0];
+    std::unique_ptr<test_case> test(
+        f ? build_test_case(kit->builder(), polygons, &black, &rule, 1) : nullptr);
+    if (!test) {
+        state.SkipWithError("the filler or its test could not be made");
+        test.reset();
+        f.reset(); // before the kit: the filler may point into its target
+        return;
+    }
     const std::vector<matrix_f>& matrices = w.matrices[size_t(t)];
 
     size_t k = 0;
     for (auto _ : state) {
-        const matrix_f& m = matrices[k];
-        transform = agg::trans_affine(m.sx, m.shy, m.shx, m.sy, m.tx, m.ty);
-        rasterizer.reset();
-        rasterizer.filling_rule(rule);
-        rasterizer.add_path(transformed, path_id);
-        solid_renderer.color(agg::rgba8(0, 0, 0, 255));
-        agg::render_scanlines(rasterizer, scanline, solid_renderer);
+        test->execute(*f, kit->target(), matrices[k]);
         k = k + 1 < matrices.size() ? k + 1 : 0;
         benchmark::ClobberMemory();
     }
+    if (const char* error = kit->fill_error()) state.SkipWithError(error);
+    test.reset();
+    f.reset();
 }
 
 void agg_unclipped(benchmark::State& state)
 {
-    agg_fill(state, false);
+    kit_fill(state, "agg");
 }
 void agg_clipped(benchmark::State& state)
 {
-    agg_fill(state, true);
+    kit_fill(state, "agg-clip");
 }
 
 void accumulation_fill(benchmark::State& state, accumulation_filler::instruction_set path)

@@ -5,21 +5,9 @@
 #include <initializer_list>
 #include <new>
 
-#include <agg_conv_stroke.h>
-#include <agg_gsv_text.h>
-#include <agg_path_storage.h>
-#include <agg_pixfmt_rgba.h>
-#include <agg_rasterizer_scanline_aa.h>
-#include <agg_renderer_base.h>
-#include <agg_renderer_scanline.h>
-#include <agg_scanline_p.h>
-
-#include "fillers/agg/agg_guarded.h"
+#include "app/report/chart_painter.h"
 
 namespace {
-
-typedef agg::pixfmt_bgra32 pixfmt_type;
-typedef agg::renderer_base<pixfmt_type> base_type;
 
 // Plot area inside the image [pixels]: room on the left for the axis
 // labels, on top for title and legend, below for two lines of test name.
@@ -31,95 +19,6 @@ const agg::rgba8 filler_colors[] = {
     agg::rgba8(142, 68, 173), agg::rgba8(192, 57, 43),  agg::rgba8(120, 120, 120),
 };
 const agg::rgba8 ink(40, 40, 40), grid(222, 222, 222), faint_grid(240, 240, 240);
-
-class chart_painter
-{
-public:
-    explicit chart_painter(agg::rendering_buffer& image)
-        : pixels(image), base(pixels), solid(base)
-    {
-        text->flip(true); // glyphs are defined y up; the image's y points down
-    }
-
-    // After AGG threw std::bad_alloc from a drawing call: the objects that
-    // call may have grown are never touched again (agg_guarded.h).
-    void abandon()
-    {
-        rasterizer.abandon();
-        scanline.abandon();
-        text.abandon();
-    }
-
-    void clear() { base.clear(agg::rgba8(255, 255, 255)); }
-
-    void rectangle(double x0, double y0, double x1, double y1, agg::rgba8 c)
-    {
-        agg::path_storage p;
-        p.move_to(x0, y0);
-        p.line_to(x1, y0);
-        p.line_to(x1, y1);
-        p.line_to(x0, y1);
-        p.close_polygon();
-        draw(p, c);
-    }
-
-    void line(double x0, double y0, double x1, double y1, agg::rgba8 c)
-    {
-        agg::path_storage p;
-        p.move_to(x0, y0);
-        p.line_to(x1, y1);
-        agg::conv_stroke<agg::path_storage> s(p);
-        s.width(1.0);
-        draw(s, c);
-    }
-
-    double text_width(const char* s, double height)
-    {
-        text->size(height);
-        text->text(s);
-        return text->text_width();
-    }
-
-    // align: 0 left, 0.5 centre, 1 right of x; y is the baseline.
-    void label(const char* s, double x, double y, double height, double align,
-               agg::rgba8 c, double weight = 1.0)
-    {
-        const double w = text_width(s, height);
-        text->start_point(x - w * align, y);
-        agg::conv_stroke<agg::gsv_text> outline(*text);
-        outline.width(weight);
-        outline.line_cap(agg::round_cap);
-        outline.line_join(agg::round_join);
-        draw(outline, c);
-    }
-
-private:
-    template <class Source> void draw(Source& source, agg::rgba8 c)
-    {
-        rasterizer->reset();
-        rasterizer->add_path(source);
-        solid.color(c);
-        agg::render_scanlines(*rasterizer, *scanline, solid);
-    }
-
-    pixfmt_type pixels;
-    base_type base;
-    agg::renderer_scanline_aa_solid<base_type> solid;
-    agg_guarded<agg::rasterizer_scanline_aa<>> rasterizer;
-    agg_guarded<agg::scanline_p8> scanline;
-    agg_guarded<agg::gsv_text> text;
-};
-
-// "0.05", "2", "100": a tick value without trailing zeros.
-void format_tick(char* out, std::size_t size, double v)
-{
-    std::snprintf(out, size,
-                  v >= 1      ? "%.0f"
-                  : v >= 0.1  ? "%.1f"
-                  : v >= 0.01 ? "%.2f"
-                              : "%.3g",
-                  v);
-}
 
 // A bar's label: three significant digits.
 void format_value(char* out, std::size_t size, double v)
@@ -209,7 +108,7 @@ void paint_chart(chart_painter& paint, agg::rendering_buffer& image,
             const double y = std::floor(y_of(v)) + 0.5;
             paint.line(plot_left, y, plot_right, y, m == 1 ? grid : faint_grid);
             paint.line(plot_left - 5, y, plot_left, y, ink);
-            format_tick(tick, sizeof tick, v);
+            format_chart_tick(tick, sizeof tick, v);
             paint.label(tick, plot_left - 8, y + 4, 9, 1, ink);
         }
     }
