@@ -188,7 +188,7 @@ TEST(accumulation_bad_input, draws_safely_and_leaves_the_buffer_clean)
 }
 
 // Repeated vertices, spikes out and back (inside and far outside) and
-// vertices on pixel corners change no coverage.
+// vertices on pixel corners, the image's sides included, change no coverage.
 TEST(accumulation_bad_input, repeated_vertices_and_spikes_match_exact_coverage)
 {
     const std::vector<rings_f> shapes = {
@@ -216,6 +216,9 @@ TEST(accumulation_bad_input, repeated_vertices_and_spikes_match_exact_coverage)
           {2.25f, 6.25f}}},
         {{{2, 3}, {8, 3}, {8, 7}, {5, 7}, {5, 3}, {5, 7}, {2, 7}}},
         {{{1, 1}, {4, 1}, {4, 4}, {7, 4}, {7, 7}, {4, 7}, {4, 4}, {1, 4}}},
+        // Edges on the image's own sides (the 12 x 10 image's clip lines).
+        {rectangle(0, 0, 12, 10)},
+        {rectangle(6, -3, 12, 4), rectangle(0, 7, 5, 10)},
     };
     for (instruction_set path : available_paths())
         for (const rings_f& s : shapes)
