@@ -106,8 +106,13 @@ bool accumulation_filler::reserve_image(int32_t width, int32_t height)
     if (!block) return false;
     delete[] cell_block;
     cell_block = block;
+    // Cell (0, 0) on the first 64-byte line after at least one cell: an
+    // edge that ends exactly on the image's left side may read that line as
+    // crossed a rounding error before its end (t is stepped by a reciprocal)
+    // and hand cell (-1, 0) a last sliver; its share there is exactly 0, the
+    // rest goes to cell (0, 0), so the spare cell stays zero.
     const uintptr_t address = reinterpret_cast<uintptr_t>(block);
-    cells = block + ((64 - address % 64) % 64) / sizeof(uint32_t);
+    cells = block + (64 - address % 64) / sizeof(uint32_t);
     cell_stride = ptrdiff_t(stride);
     cell_columns = columns;
     cell_rows = rows;
