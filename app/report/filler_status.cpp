@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -21,10 +22,43 @@ namespace {
 
 const int image_width = 640, image_height = 480, bytes_per_pixel = 4;
 
-// In the child: wires the filler alone, fills test t's first frame once and
-// writes the area error against exact (NaN without exact) to fd. The exit
-// status says whether it got that far.
-[[noreturn]] void probe_child(const filler_descriptor* d, int32_t t,
+// The most address space a probe child may add to what it inherited: far
+// above what any filler needs for these tests (under 100 MB measured), so
+// that a library whose memory runs away dies in its child instead of
+// taking the machine's memory. Not under AddressSanitizer, whose allocator
+// reserves its own large ranges as it goes.
+const rlim_t probe_extra_address_space = rlim_t(1) << 30;
+
+#if defined(__SANITIZE_ADDRESS__)
+const bool cap_probe_memory = false;
+#else
+const bool cap_probe_memory = true;
+#endif
+
+// What the child reports after each fill: the run it finished and, for run
+// 0 with the exact frames, the area error against them (NaN otherwise).
+struct probe_record
+{
+    int32_t run;
+    double area_error;
+};
+
+// The address space this process holds, in bytes; 0 when unknown.
+rlim_t address_space_now()
+{
+    long pages = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+        std::fclose(f);
+    }
+    return rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE));
+}
+
+// In the child: wires the filler alone and fills test t once for every run
+// the timed run will make, with the same matrices (an old library may fail
+// on a frame other than the first), writing a record after each fill. The
+// exit status says whether it got through.
+[[noreturn]] void probe_child(const filler_descriptor* d, int32_t t, int32_t runs,
                               const exact_frames* exact, int fd)
 {
     // Whatever an old library prints belongs to no report.
@@ -32,6 +66,16 @@ const int image_width = 640, image_height = 480, bytes_per_pixel = 4;
     if (null_fd >= 0) {
         dup2(null_fd, STDOUT_FILENO);
         dup2(null_fd, STDERR_FILENO);
+    }
+    if (cap_probe_memory) {
+        const rlim_t now = address_space_now();
+        rlimit limit;
+        if (now > 0 && getrlimit(RLIMIT_AS, &limit) == 0 &&
+            (limit.rlim_cur == RLIM_INFINITY ||
+             limit.rlim_cur > now + probe_extra_address_space)) {
+            limit.rlim_cur = now + probe_extra_address_space;
+            setrlimit(RLIMIT_AS, &limit);
+        }
     }
     unsigned char* pixels =
         new (std::nothrow) unsigned char[image_width * image_height * bytes_per_pixel];
@@ -43,12 +87,14 @@ const int image_width = 640, image_height = 480, bytes_per_pixel = 4;
     benchmark_suite* suite = nullptr;
     wire_multi_benchmark(image, &d, 1, lineup, suite);
     if (!suite) _exit(3);
-    suite->tests[t]->execute(*suite->fillers[0], lineup->target(),
-                             polygon_test_matrix(0));
-    double area_error = NAN;
-    if (exact)
-        area_error = measure_frame(image, exact->coverage(t, false)).area_error_pct;
-    if (write(fd, &area_error, sizeof area_error) != ssize_t(sizeof area_error)) _exit(4);
+    for (int32_t run = 0; run < runs; ++run) {
+        suite->tests[t]->execute(*suite->fillers[0], lineup->target(),
+                                 polygon_test_matrix(run));
+        probe_record r = {run, NAN};
+        if (run == 0 && exact)
+            r.area_error = measure_frame(image, exact->coverage(t, false)).area_error_pct;
+        if (write(fd, &r, sizeof r) != ssize_t(sizeof r)) _exit(4);
+    }
     _exit(0); // no destructors: the parent owns nothing the child made
 }
 
@@ -59,8 +105,9 @@ double now_seconds()
     return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
-// Runs one probe; fills status when the filler failed the test.
-void probe(const filler_descriptor* d, int32_t t, const exact_frames* exact,
+// Runs one probe of runs fills; fills status when the filler failed the
+// test. Each fill has timeout_seconds from the end of the one before.
+void probe(const filler_descriptor* d, int32_t t, int32_t runs, const exact_frames* exact,
            key_status& status, int timeout_seconds)
 {
     int fds[2];
@@ -74,39 +121,48 @@ void probe(const filler_descriptor* d, int32_t t, const exact_frames* exact,
     }
     if (child == 0) {
         close(fds[0]);
-        probe_child(d, t, exact, fds[1]);
+        probe_child(d, t, runs, exact, fds[1]);
     }
     close(fds[1]);
     double area_error = NAN;
-    bool answered = false;
-    const double deadline = now_seconds() + timeout_seconds;
-    for (;;) {
+    int32_t done = 0; // fills the child reported
+    bool timed_out = false;
+    double deadline = now_seconds() + timeout_seconds;
+    while (done < runs) {
         const double left = deadline - now_seconds();
-        if (left <= 0) break;
-        pollfd p = {fds[0], POLLIN, 0};
-        const int ready = poll(&p, 1, int(left * 1000) + 1);
-        if (ready > 0) {
-            answered = read(fds[0], &area_error, sizeof area_error) ==
-                       ssize_t(sizeof area_error);
+        if (left <= 0) {
+            timed_out = true;
             break;
         }
+        pollfd p = {fds[0], POLLIN, 0};
+        const int ready = poll(&p, 1, int(left * 1000) + 1);
         if (ready < 0 && errno != EINTR) break;
+        if (ready <= 0) continue;
+        probe_record r;
+        if (read(fds[0], &r, sizeof r) != ssize_t(sizeof r) || r.run != done)
+            break; // the child ended (or wrote nonsense)
+        if (r.run == 0) area_error = r.area_error;
+        ++done;
+        deadline = now_seconds() + timeout_seconds;
     }
     close(fds[0]);
-    if (!answered && now_seconds() >= deadline) kill(child, SIGKILL);
+    if (timed_out) kill(child, SIGKILL);
     int wait_status = 0;
     while (waitpid(child, &wait_status, 0) < 0 && errno == EINTR) {}
     status.state = key_state::failed;
-    if (WIFSIGNALED(wait_status) && !answered) {
-        if (WTERMSIG(wait_status) == SIGKILL)
-            std::snprintf(status.reason, sizeof status.reason,
-                          "failed: no fill within %d s", timeout_seconds);
-        else
-            std::snprintf(status.reason, sizeof status.reason, "failed: crashed (%s)",
-                          strsignal(WTERMSIG(wait_status)));
-    } else if (!answered || !WIFEXITED(wait_status) || WEXITSTATUS(wait_status) != 0) {
+    const int32_t at = done + 1; // the run that did not finish, from 1
+    if (timed_out) {
         std::snprintf(status.reason, sizeof status.reason,
-                      "failed: probe fill did not finish");
+                      "failed: no fill within %d s (run %d of %d)", timeout_seconds,
+                      int(at), int(runs));
+    } else if (done < runs && WIFSIGNALED(wait_status)) {
+        std::snprintf(status.reason, sizeof status.reason,
+                      "failed: crashed (%s) in run %d of %d",
+                      strsignal(WTERMSIG(wait_status)), int(at), int(runs));
+    } else if (done < runs || !WIFEXITED(wait_status) || WEXITSTATUS(wait_status) != 0) {
+        std::snprintf(status.reason, sizeof status.reason,
+                      "failed: probe fill did not finish (run %d of %d)", int(at),
+                      int(runs));
     } else if (std::fabs(area_error) > probe_area_tolerance_pct) {
         std::snprintf(status.reason, sizeof status.reason,
                       "failed: drew %+.1f%% of the exact area", area_error);
@@ -132,7 +188,8 @@ void decide_filler_status(const report_options& options, const exact_frames* exa
                                                                  : "even-odd");
                 continue;
             }
-            if (d->probe_first) probe(d, t, exact, s, timeout_seconds);
+            if (d->probe_first)
+                probe(d, t, options.iteration_limit + 1, exact, s, timeout_seconds);
         }
     }
 }

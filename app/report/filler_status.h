@@ -3,10 +3,14 @@
 //
 // A test is not applicable to a filler whose descriptor lacks the test's
 // fill rule: such a filler is never asked to draw with another rule. A test
-// has failed for a filler marked probe_first when one probe fill in a child
-// process crashed, took longer than probe_seconds, or drew an area more than
-// probe_area_tolerance_pct off the exact one. Either way the run leaves the
-// filler out of that test and every table says why.
+// has failed for a filler marked probe_first when its probe in a child
+// process crashed, took longer than probe_seconds for one fill, ran out of
+// the memory the child is allowed, or drew an area more than
+// probe_area_tolerance_pct off the exact one in the first frame. The probe
+// fills every frame the timed run will fill (the same matrices), since an old
+// library may fail on any of them: one more pass of that filler's fills,
+// outside every timed region. Either way the run leaves the filler out of
+// that test and every table says why.
 #ifndef APP_REPORT_FILLER_STATUS_H
 #define APP_REPORT_FILLER_STATUS_H
 

@@ -11,8 +11,8 @@
 #include "harness/bgra_render_target.h"
 #include "polygons/polygon_test_set.h"
 
-// Which tests each filler sits out: by its rules, and by one probe fill in a
-// child process for fillers that ask for it.
+// Which tests each filler sits out: by its rules, and by a probe of every
+// run's fill in a child process for fillers that ask for it.
 
 namespace {
 
@@ -31,7 +31,14 @@ public:
     void end() override {}
 };
 
-enum class behaviour { paints_all, crashes, hangs, draws_nothing };
+enum class behaviour {
+    paints_all,
+    crashes,
+    crashes_in_fifth_fill,
+    hangs,
+    draws_nothing,
+    memory_runs_away
+};
 
 // Fills the whole image black, or misbehaves as told.
 template <behaviour b> class fake_filler final : public filler
@@ -43,6 +50,16 @@ public:
         // An abort, not a fault: AddressSanitizer turns a fault into an
         // ordinary exit, an abort stays a death by signal.
         if (b == behaviour::crashes) std::abort();
+        if (b == behaviour::crashes_in_fifth_fill && ++fills == 5) std::abort();
+        // Takes 64 MiB after 64 MiB, as an old library stuck in a loop might,
+        // and dies on the first refusal. Only the address space counts
+        // against the child's limit, so the blocks are barely touched.
+        if (b == behaviour::memory_runs_away)
+            for (;;) {
+                volatile char* p = static_cast<char*>(std::malloc(size_t(64) << 20));
+                if (!p) std::abort();
+                p[0] = 1;
+            }
         if (b == behaviour::hangs)
             for (;;) pause();
         if (b == behaviour::draws_nothing) return;
@@ -50,6 +67,9 @@ public:
         for (int y = 0; y < t.height; ++y)
             std::memset(t.pixels + y * t.stride, 0, size_t(t.width) * 4);
     }
+
+private:
+    int fills = 0;
 };
 
 template <behaviour b> filler_kit* make_kit(const bgra_image& image)
@@ -100,6 +120,23 @@ TEST(filler_status, rules_and_probes_decide_which_tests_run)
          true,
          {failed, failed, failed, failed, failed, failed},
          "failed: drew -100.0%"},
+        // Every run is probed, with the run's own matrix: here the fifth.
+        {"probed, crashing in its fifth fill",
+         {"c5", "c5", "", every_rule, make_kit<behaviour::crashes_in_fifth_fill>, true},
+         true,
+         {failed, failed, failed, failed, failed, failed},
+         "failed: crashed (Aborted) in run 5 of 201"},
+#if !defined(__SANITIZE_ADDRESS__)
+        // The child's address space is capped (not under AddressSanitizer,
+        // which needs its own large reservations): runaway memory is a crash
+        // in the child, not a machine out of memory.
+        {"probed, memory running away",
+         {"m", "m", "", rule_bit(rule_non_zero), make_kit<behaviour::memory_runs_away>,
+          true},
+         true,
+         {na, failed, na, failed, na, failed},
+         "failed: crashed (Aborted) in run 1 of 201"},
+#endif
         // Without exact frames a probe only sees crashes and hangs.
         {"probed, drawing nothing, no accuracy pass",
          {"n", "n", "", every_rule, make_kit<behaviour::draws_nothing>, true},
