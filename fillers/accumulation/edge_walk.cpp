@@ -864,6 +864,99 @@ ACCUMULATION_AVX2 void walk_long8(const accumulation_buffer& b, float x0, float 
     b.cells[carry_at] += carry;
 }
 
+ACCUMULATION_AVX2 inline __m256 abs8(__m256 v)
+{
+    return _mm256_andnot_ps(_mm256_set1_ps(-0.0f), v);
+}
+
+// cut4 for the eight queued edges from entry `at` on, operation for
+// operation, so that every lane makes the pieces cut_edge makes.
+ACCUMULATION_AVX2 void cut8(const accumulation_buffer& b, const edge_queue& q, int32_t at)
+{
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
+    const __m256 tiny = _mm256_set1_ps(tiny_extent), inf = _mm256_set1_ps(infinity);
+    const __m256i stride = _mm256_set1_epi32(int32_t(b.stride)), spare = spare_lanes8(b);
+    const __m256 x0 = _mm256_loadu_ps(q.x0 + at), y0 = _mm256_loadu_ps(q.y0 + at);
+    const __m256 x1 = _mm256_loadu_ps(q.x1 + at), y1 = _mm256_loadu_ps(q.y1 + at);
+    const __m256 dx = _mm256_sub_ps(x1, x0), dy = _mm256_sub_ps(y1, y0);
+    const __m256 right = _mm256_cmp_ps(dx, zero, _CMP_GT_OQ),
+                 down = _mm256_cmp_ps(dy, zero, _CMP_GT_OQ);
+    const __m256 steep_x = _mm256_cmp_ps(abs8(dx), tiny, _CMP_GE_OQ),
+                 steep_y = _mm256_cmp_ps(abs8(dy), tiny, _CMP_GE_OQ);
+    const __m256 inv_x = _mm256_and_ps(steep_x, _mm256_div_ps(one, dx));
+    const __m256 inv_y = _mm256_and_ps(steep_y, _mm256_div_ps(one, dy));
+    // +1 where the edge goes right (down), -1 where it does not.
+    const __m256i minus_one = _mm256_set1_epi32(-1);
+    const __m256i step_ix =
+        _mm256_sub_epi32(minus_one, _mm256_add_epi32(_mm256_castps_si256(right),
+                                                     _mm256_castps_si256(right)));
+    const __m256i step_iy =
+        _mm256_sub_epi32(minus_one, _mm256_add_epi32(_mm256_castps_si256(down),
+                                                     _mm256_castps_si256(down)));
+    const __m256 step_x = _mm256_cvtepi32_ps(step_ix),
+                 step_y = _mm256_cvtepi32_ps(step_iy);
+    const __m256 step_tx = abs8(inv_x), step_ty = abs8(inv_y);
+    __m256i ix = _mm256_cvttps_epi32(x0), iy = _mm256_cvttps_epi32(y0);
+    __m256 left = _mm256_cvtepi32_ps(ix), top = _mm256_cvtepi32_ps(iy);
+    __m256 line_x = _mm256_add_ps(left, _mm256_and_ps(right, one));
+    __m256 line_y = _mm256_add_ps(top, _mm256_and_ps(down, one));
+    __m256 tx = select8(steep_x, _mm256_mul_ps(_mm256_sub_ps(line_x, x0), inv_x), inf);
+    __m256 ty = select8(steep_y, _mm256_mul_ps(_mm256_sub_ps(line_y, y0), inv_y), inf);
+    __m256 cx = x0, cy = y0;
+    __m256 active = _mm256_cmp_ps(dy, zero, _CMP_NEQ_OQ);
+    kernel_result8 r;
+    while (_mm256_movemask_ps(active) != 0) {
+        const __m256 done = _mm256_and_ps(_mm256_cmp_ps(tx, one, _CMP_GE_OQ),
+                                          _mm256_cmp_ps(ty, one, _CMP_GE_OQ));
+        const __m256 column = _mm256_andnot_ps(done, _mm256_cmp_ps(tx, ty, _CMP_LE_OQ));
+        const __m256 row =
+            _mm256_andnot_ps(_mm256_or_ps(done, column), _mm256_castsi256_ps(minus_one));
+        const __m256 column_y = clamp8(_mm256_add_ps(y0, _mm256_mul_ps(tx, dy)), top,
+                                       _mm256_add_ps(top, one));
+        const __m256 row_x = clamp8(_mm256_add_ps(x0, _mm256_mul_ps(ty, dx)), left,
+                                    _mm256_add_ps(left, one));
+        const __m256 nx = select8(done, x1, select8(column, line_x, row_x));
+        const __m256 ny = select8(done, y1, select8(column, column_y, line_y));
+        const __m256 keep = _mm256_and_ps(active, _mm256_cmp_ps(cy, ny, _CMP_NEQ_OQ));
+        if (_mm256_movemask_ps(keep) != 0) {
+            kernel8(cx, cy, nx, ny, ix, iy, stride, _mm256_castps_si256(keep), spare, r);
+            for (int k = 0; k < 8; ++k) add_result8(b.cells, r, k);
+        }
+        ix = _mm256_add_epi32(ix, _mm256_and_si256(_mm256_castps_si256(column), step_ix));
+        iy = _mm256_add_epi32(iy, _mm256_and_si256(_mm256_castps_si256(row), step_iy));
+        left = _mm256_add_ps(left, _mm256_and_ps(column, step_x));
+        line_x = _mm256_add_ps(line_x, _mm256_and_ps(column, step_x));
+        tx = _mm256_add_ps(tx, _mm256_and_ps(column, step_tx));
+        top = _mm256_add_ps(top, _mm256_and_ps(row, step_y));
+        line_y = _mm256_add_ps(line_y, _mm256_and_ps(row, step_y));
+        ty = _mm256_add_ps(ty, _mm256_and_ps(row, step_ty));
+        cx = nx;
+        cy = ny;
+        active = _mm256_andnot_ps(done, active);
+    }
+}
+
+// cut_queued, eight at a time.
+ACCUMULATION_AVX2 void cut_queued8(const accumulation_buffer& b, edge_queue& q, bool all)
+{
+    int32_t at = 0;
+    for (; at + 8 <= q.count; at += 8) cut8(b, q, at);
+    int32_t left = q.count - at;
+    if (all && left > 0) {
+        for (int32_t i = q.count; i < at + 8; ++i)
+            q.x0[i] = q.y0[i] = q.x1[i] = q.y1[i] = 0.0f;
+        cut8(b, q, at);
+        left = 0;
+    }
+    for (int32_t i = 0; i < left; ++i) {
+        q.x0[i] = q.x0[at + i];
+        q.y0[i] = q.y0[at + i];
+        q.x1[i] = q.x1[at + i];
+        q.y1[i] = q.y1[at + i];
+    }
+    q.count = left;
+}
+
 // For each 8-bit lane mask, the lanes it has, in order: what moves them to
 // the front of a vector.
 struct compaction_table
@@ -980,10 +1073,10 @@ ACCUMULATION_AVX2 void accumulate_ring_avx2(const accumulation_buffer& b,
         append8(short_edges, _mm256_movemask_ps(cuttable), x0, y0, x1, y1);
         append8(other_edges, _mm256_movemask_ps(other), x0, y0, x1, y1);
         if (short_edges.count >= edge_queue::flush_mark)
-            cut_queued(b, short_edges, false);
+            cut_queued8(b, short_edges, false);
         if (other_edges.count >= edge_queue::flush_mark) add_queued<true>(b, other_edges);
     }
-    cut_queued(b, short_edges, true);
+    cut_queued8(b, short_edges, true);
     add_queued<true>(b, other_edges);
     alignas(32) float low_x[8], high_x[8], low_y[8], high_y[8];
     _mm256_store_ps(low_x, x_min);
