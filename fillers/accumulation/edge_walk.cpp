@@ -215,7 +215,7 @@ inline void add_long_piece(const accumulation_buffer& b, const long_edge& e, flo
     add_piece(b, int32_t(min_ps(x0, x1)), int32_t(min_ps(y0, y1)), x0, y0, x1, y1);
 }
 
-// An edge inside the image that spans more than two row or column lines.
+// An edge inside the image that spans more than cut_lines row or column lines.
 __attribute__((noinline)) void walk_long(const accumulation_buffer& b, float x0, float y0,
                                          float x1, float y1)
 {
@@ -227,11 +227,18 @@ __attribute__((noinline)) void walk_long(const accumulation_buffer& b, float x0,
     }
 }
 
-// Whether an edge is cut by cut_edge (SIMD-able, a few pieces) rather than
-// walked by walk_long: it spans at most two row and two column lines.
+// Whether an edge is cut by cut_edge rather than walked by walk_long: it
+// spans at most cut_lines row and cut_lines column lines. Stepping t from
+// line to line adds one rounding of t per line; over eight lines that stays
+// far below the 1/32768 the cuts are quantised to, and edges of a few
+// pixels (pen strokes) go eight at a time through cut8 instead of one by
+// one through the walk.
+const int32_t cut_lines = 8;
+
 inline bool short_edge(float x_low, float y_low, float x_high, float y_high)
 {
-    return int32_t(x_high) - int32_t(x_low) <= 2 && int32_t(y_high) - int32_t(y_low) <= 2;
+    return int32_t(x_high) - int32_t(x_low) <= cut_lines &&
+           int32_t(y_high) - int32_t(y_low) <= cut_lines;
 }
 
 #if defined(ACCUMULATION_SSE2)
@@ -525,14 +532,6 @@ void cut_queued(const accumulation_buffer& b, edge_queue& q, bool all)
         q.y1[i] = q.y1[at + i];
     }
     q.count = left;
-}
-
-// Adds the queued edges one by one and empties the queue.
-template <bool wide> void add_queued(const accumulation_buffer& b, edge_queue& q)
-{
-    for (int32_t i = 0; i < q.count; ++i)
-        add_edge<wide>(b, q.x0[i], q.y0[i], q.x1[i], q.y1[i]);
-    q.count = 0;
 }
 
 // An edge the one-pixel test turned down: short ones inside the image wait
@@ -957,6 +956,35 @@ ACCUMULATION_AVX2 void cut_queued8(const accumulation_buffer& b, edge_queue& q, 
     q.count = left;
 }
 
+// Empties the queue of other edges: those inside the image that cut_edge
+// takes (a few pixels long) wait in the medium queue for cut8, apart from
+// the short ones so that they do not keep short batches stepping; the rest
+// are walked, clipped or dropped one by one.
+ACCUMULATION_AVX2 void add_others8(const accumulation_buffer& b, walk_queues& queues)
+{
+    edge_queue& q = queues.other_edges;
+    edge_queue& medium = queues.medium_edges;
+    const float width = float(b.width), height = float(b.height);
+    for (int32_t i = 0; i < q.count; ++i) {
+        const float x0 = q.x0[i], y0 = q.y0[i], x1 = q.x1[i], y1 = q.y1[i];
+        const float x_low = min_ps(x0, x1), x_high = max_ps(x0, x1);
+        const float y_low = min_ps(y0, y1), y_high = max_ps(y0, y1);
+        if (y0 != y1 && y_low >= 0.0f && y_high <= height && x_low >= 0.0f &&
+            x_high <= width && short_edge(x_low, y_low, x_high, y_high)) {
+            const int32_t n = medium.count;
+            medium.x0[n] = x0;
+            medium.y0[n] = y0;
+            medium.x1[n] = x1;
+            medium.y1[n] = y1;
+            medium.count = n + 1;
+            if (n + 1 == edge_queue::flush_mark) cut_queued8(b, medium, false);
+        } else {
+            add_edge<true>(b, x0, y0, x1, y1);
+        }
+    }
+    q.count = 0;
+}
+
 // For each 8-bit lane mask, the lanes it has, in order: what moves them to
 // the front of a vector.
 struct compaction_table
@@ -1074,10 +1102,11 @@ ACCUMULATION_AVX2 void accumulate_ring_avx2(const accumulation_buffer& b,
         append8(other_edges, _mm256_movemask_ps(other), x0, y0, x1, y1);
         if (short_edges.count >= edge_queue::flush_mark)
             cut_queued8(b, short_edges, false);
-        if (other_edges.count >= edge_queue::flush_mark) add_queued<true>(b, other_edges);
+        if (other_edges.count >= edge_queue::flush_mark) add_others8(b, queues);
     }
     cut_queued8(b, short_edges, true);
-    add_queued<true>(b, other_edges);
+    add_others8(b, queues);
+    cut_queued8(b, queues.medium_edges, true);
     alignas(32) float low_x[8], high_x[8], low_y[8], high_y[8];
     _mm256_store_ps(low_x, x_min);
     _mm256_store_ps(high_x, x_max);
