@@ -1099,7 +1099,10 @@ ACCUMULATION_AVX2 void accumulate_ring_avx2(const accumulation_buffer& b,
             _mm256_andnot_ps(_mm256_or_ps(_mm256_or_ps(keep, cuttable), dropped),
                              _mm256_castsi256_ps(_mm256_set1_epi32(-1)));
         append8(short_edges, _mm256_movemask_ps(cuttable), x0, y0, x1, y1);
-        append8(other_edges, _mm256_movemask_ps(other), x0, y0, x1, y1);
+        // Other edges are rare (long or clipped ones): a branch that is
+        // seldom taken costs less than their four stores every batch.
+        const int other_mask = _mm256_movemask_ps(other);
+        if (other_mask != 0) append8(other_edges, other_mask, x0, y0, x1, y1);
         if (short_edges.count >= edge_queue::flush_mark)
             cut_queued8(b, short_edges, false);
         if (other_edges.count >= edge_queue::flush_mark) add_others8(b, queues);

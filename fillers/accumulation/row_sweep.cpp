@@ -325,7 +325,17 @@ template <bool even_odd> ACCUMULATION_AVX2 void sweep_avx2(const sweep_job& job)
         __m256i carry = zero;
         __m256i flat = zero;
         bool flat_known = true, flat_empty = true, flat_solid = false;
+        // The next row's pixels and cells, a cache line per block, asked
+        // of memory while this row is swept (the last row asks for itself).
+        const bool more = y + 1 < job.row_end;
+        const uint8_t* next_pixels = more ? row + job.pixel_stride : row;
+        const uint32_t* next_cells = more ? cells + job.cell_stride : cells;
         for (int32_t x = begin; x < end; x += 16) {
+            const int32_t in_row = x < width ? x : width - 1;
+            _mm_prefetch(
+                reinterpret_cast<const char*>(next_pixels + ptrdiff_t(in_row) * 4),
+                _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(next_cells + x), _MM_HINT_T0);
             __m256i* at = reinterpret_cast<__m256i*>(cells + x);
             const __m256i a0 = _mm256_loadu_si256(at), a1 = _mm256_loadu_si256(at + 1);
             __m256i c;
