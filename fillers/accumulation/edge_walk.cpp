@@ -1107,6 +1107,28 @@ ACCUMULATION_AVX2 void accumulate_ring_avx2(const accumulation_buffer& b,
             cut_queued8(b, short_edges, false);
         if (other_edges.count >= edge_queue::flush_mark) add_others8(b, queues);
     }
+    // The last edges, fewer than eight: one-pixel ones to the kernel, the
+    // others with the other edges (the ring's last edge is often a long one).
+    const float width_f = float(b.width), height_f = float(b.height);
+    float x0 = map_x(m, xs[i], ys[i]), y0 = map_y(m, xs[i], ys[i]);
+    for (; i < edge_count; ++i) {
+        const float x1 = map_x(m, xs[i + 1], ys[i + 1]),
+                    y1 = map_y(m, xs[i + 1], ys[i + 1]);
+        box.add(x1, y1);
+        int32_t ix, iy;
+        if (one_pixel_edge(x0, y0, x1, y1, width_f, height_f, ix, iy)) {
+            add_piece(b, ix, iy, x0, y0, x1, y1);
+        } else {
+            const int32_t n = other_edges.count;
+            other_edges.x0[n] = x0;
+            other_edges.y0[n] = y0;
+            other_edges.x1[n] = x1;
+            other_edges.y1[n] = y1;
+            other_edges.count = n + 1;
+        }
+        x0 = x1;
+        y0 = y1;
+    }
     cut_queued8(b, short_edges, true);
     add_others8(b, queues);
     cut_queued8(b, queues.medium_edges, true);
@@ -1119,7 +1141,6 @@ ACCUMULATION_AVX2 void accumulate_ring_avx2(const accumulation_buffer& b,
         box.add(low_x[k], low_y[k]);
         box.add(high_x[k], high_y[k]);
     }
-    accumulate_ring_sse2(b, queues, m, xs + i, ys + i, edge_count - i, box);
     box.add(map_x(m, xs[0], ys[0]), map_y(m, xs[0], ys[0]));
 }
 
