@@ -1055,6 +1055,15 @@ ACCUMULATION_AVX2 void accumulate_ring_avx2(const accumulation_buffer& b,
         y_max = _mm256_max_ps(y_max, y1);
         const __m256 x_low = _mm256_min_ps(x0, x1), x_high = _mm256_max_ps(x0, x1);
         const __m256 y_low = _mm256_min_ps(y0, y1), y_high = _mm256_max_ps(y0, y1);
+        // Edges add_edge drops at once: flat, or above, below or right of
+        // the image. A free-hand path that leaves the image stays out for
+        // many edges in a row, so whole batches of them are passed over.
+        const __m256 dropped =
+            _mm256_or_ps(_mm256_or_ps(_mm256_cmp_ps(y0, y1, _CMP_EQ_OQ),
+                                      _mm256_cmp_ps(y_high, zero, _CMP_LE_OQ)),
+                         _mm256_or_ps(_mm256_cmp_ps(y_low, height, _CMP_GE_OQ),
+                                      _mm256_cmp_ps(x_low, width, _CMP_GE_OQ)));
+        if (_mm256_movemask_ps(dropped) == 0xff) continue;
         const __m256 inside =
             _mm256_and_ps(_mm256_and_ps(_mm256_cmp_ps(x_low, zero, _CMP_GE_OQ),
                                         _mm256_cmp_ps(x_high, width, _CMP_LT_OQ)),
@@ -1084,17 +1093,11 @@ ACCUMULATION_AVX2 void accumulate_ring_avx2(const accumulation_buffer& b,
         }
         for (int k = 0; k < 8; ++k) add_result8(cells, r, k);
         // The others are set aside without a branch on which lanes they are:
-        // short ones inside the image for cut4, and those add_edge does not
-        // drop at once (flat, or above, below or right of the image).
+        // short ones inside the image for cut8, and those not dropped.
         const __m256 spans = _mm256_castsi256_ps(
             _mm256_and_si256(_mm256_cmpgt_epi32(three, _mm256_sub_epi32(ix_high, ix)),
                              _mm256_cmpgt_epi32(three, _mm256_sub_epi32(iy_high, iy))));
         const __m256 cuttable = _mm256_andnot_ps(keep, _mm256_and_ps(inside, spans));
-        const __m256 dropped =
-            _mm256_or_ps(_mm256_or_ps(_mm256_cmp_ps(y0, y1, _CMP_EQ_OQ),
-                                      _mm256_cmp_ps(y_high, zero, _CMP_LE_OQ)),
-                         _mm256_or_ps(_mm256_cmp_ps(y_low, height, _CMP_GE_OQ),
-                                      _mm256_cmp_ps(x_low, width, _CMP_GE_OQ)));
         const __m256 other =
             _mm256_andnot_ps(_mm256_or_ps(_mm256_or_ps(keep, cuttable), dropped),
                              _mm256_castsi256_ps(_mm256_set1_epi32(-1)));
