@@ -23,7 +23,7 @@
 //   by the first fill into a larger target, and all zero between fills;
 // - the vertex scratch: 8 bytes per vertex of the largest path built,
 //   sized by the builder, written only for paths beyond 1e30 pixels;
-// - two queues of 72 edges (2.3 KiB) inside the filler object.
+// - three queues of 72 edges (3.5 KiB) inside the filler object.
 // Nothing is allocated while these are large enough.
 //
 // SIMD: see instruction_set; all paths give byte-identical images.

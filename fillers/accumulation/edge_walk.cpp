@@ -215,7 +215,7 @@ inline void add_long_piece(const accumulation_buffer& b, const long_edge& e, flo
     add_piece(b, int32_t(min_ps(x0, x1)), int32_t(min_ps(y0, y1)), x0, y0, x1, y1);
 }
 
-// An edge inside the image that spans more than two row or column lines.
+// An edge inside the image that spans more than cut_lines row or column lines.
 __attribute__((noinline)) void walk_long(const accumulation_buffer& b, float x0, float y0,
                                          float x1, float y1)
 {
@@ -227,11 +227,18 @@ __attribute__((noinline)) void walk_long(const accumulation_buffer& b, float x0,
     }
 }
 
-// Whether an edge is cut by cut_edge (SIMD-able, a few pieces) rather than
-// walked by walk_long: it spans at most two row and two column lines.
+// Whether an edge is cut by cut_edge rather than walked by walk_long: it
+// spans at most cut_lines row and cut_lines column lines. Stepping t from
+// line to line adds one rounding of t per line; over eight lines that stays
+// far below the 1/32768 the cuts are quantised to, and edges of a few
+// pixels (pen strokes) go eight at a time through cut8 instead of one by
+// one through the walk.
+const int32_t cut_lines = 8;
+
 inline bool short_edge(float x_low, float y_low, float x_high, float y_high)
 {
-    return int32_t(x_high) - int32_t(x_low) <= 2 && int32_t(y_high) - int32_t(y_low) <= 2;
+    return int32_t(x_high) - int32_t(x_low) <= cut_lines &&
+           int32_t(y_high) - int32_t(y_low) <= cut_lines;
 }
 
 #if defined(ACCUMULATION_SSE2)
@@ -525,14 +532,6 @@ void cut_queued(const accumulation_buffer& b, edge_queue& q, bool all)
         q.y1[i] = q.y1[at + i];
     }
     q.count = left;
-}
-
-// Adds the queued edges one by one and empties the queue.
-template <bool wide> void add_queued(const accumulation_buffer& b, edge_queue& q)
-{
-    for (int32_t i = 0; i < q.count; ++i)
-        add_edge<wide>(b, q.x0[i], q.y0[i], q.x1[i], q.y1[i]);
-    q.count = 0;
 }
 
 // An edge the one-pixel test turned down: short ones inside the image wait
@@ -864,6 +863,128 @@ ACCUMULATION_AVX2 void walk_long8(const accumulation_buffer& b, float x0, float 
     b.cells[carry_at] += carry;
 }
 
+ACCUMULATION_AVX2 inline __m256 abs8(__m256 v)
+{
+    return _mm256_andnot_ps(_mm256_set1_ps(-0.0f), v);
+}
+
+// cut4 for the eight queued edges from entry `at` on, operation for
+// operation, so that every lane makes the pieces cut_edge makes.
+ACCUMULATION_AVX2 void cut8(const accumulation_buffer& b, const edge_queue& q, int32_t at)
+{
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
+    const __m256 tiny = _mm256_set1_ps(tiny_extent), inf = _mm256_set1_ps(infinity);
+    const __m256i stride = _mm256_set1_epi32(int32_t(b.stride)), spare = spare_lanes8(b);
+    const __m256 x0 = _mm256_loadu_ps(q.x0 + at), y0 = _mm256_loadu_ps(q.y0 + at);
+    const __m256 x1 = _mm256_loadu_ps(q.x1 + at), y1 = _mm256_loadu_ps(q.y1 + at);
+    const __m256 dx = _mm256_sub_ps(x1, x0), dy = _mm256_sub_ps(y1, y0);
+    const __m256 right = _mm256_cmp_ps(dx, zero, _CMP_GT_OQ),
+                 down = _mm256_cmp_ps(dy, zero, _CMP_GT_OQ);
+    const __m256 steep_x = _mm256_cmp_ps(abs8(dx), tiny, _CMP_GE_OQ),
+                 steep_y = _mm256_cmp_ps(abs8(dy), tiny, _CMP_GE_OQ);
+    const __m256 inv_x = _mm256_and_ps(steep_x, _mm256_div_ps(one, dx));
+    const __m256 inv_y = _mm256_and_ps(steep_y, _mm256_div_ps(one, dy));
+    // +1 where the edge goes right (down), -1 where it does not.
+    const __m256i minus_one = _mm256_set1_epi32(-1);
+    const __m256i step_ix =
+        _mm256_sub_epi32(minus_one, _mm256_add_epi32(_mm256_castps_si256(right),
+                                                     _mm256_castps_si256(right)));
+    const __m256i step_iy =
+        _mm256_sub_epi32(minus_one, _mm256_add_epi32(_mm256_castps_si256(down),
+                                                     _mm256_castps_si256(down)));
+    const __m256 step_x = _mm256_cvtepi32_ps(step_ix),
+                 step_y = _mm256_cvtepi32_ps(step_iy);
+    const __m256 step_tx = abs8(inv_x), step_ty = abs8(inv_y);
+    __m256i ix = _mm256_cvttps_epi32(x0), iy = _mm256_cvttps_epi32(y0);
+    __m256 left = _mm256_cvtepi32_ps(ix), top = _mm256_cvtepi32_ps(iy);
+    __m256 line_x = _mm256_add_ps(left, _mm256_and_ps(right, one));
+    __m256 line_y = _mm256_add_ps(top, _mm256_and_ps(down, one));
+    __m256 tx = select8(steep_x, _mm256_mul_ps(_mm256_sub_ps(line_x, x0), inv_x), inf);
+    __m256 ty = select8(steep_y, _mm256_mul_ps(_mm256_sub_ps(line_y, y0), inv_y), inf);
+    __m256 cx = x0, cy = y0;
+    __m256 active = _mm256_cmp_ps(dy, zero, _CMP_NEQ_OQ);
+    kernel_result8 r;
+    while (_mm256_movemask_ps(active) != 0) {
+        const __m256 done = _mm256_and_ps(_mm256_cmp_ps(tx, one, _CMP_GE_OQ),
+                                          _mm256_cmp_ps(ty, one, _CMP_GE_OQ));
+        const __m256 column = _mm256_andnot_ps(done, _mm256_cmp_ps(tx, ty, _CMP_LE_OQ));
+        const __m256 row =
+            _mm256_andnot_ps(_mm256_or_ps(done, column), _mm256_castsi256_ps(minus_one));
+        const __m256 column_y = clamp8(_mm256_add_ps(y0, _mm256_mul_ps(tx, dy)), top,
+                                       _mm256_add_ps(top, one));
+        const __m256 row_x = clamp8(_mm256_add_ps(x0, _mm256_mul_ps(ty, dx)), left,
+                                    _mm256_add_ps(left, one));
+        const __m256 nx = select8(done, x1, select8(column, line_x, row_x));
+        const __m256 ny = select8(done, y1, select8(column, column_y, line_y));
+        const __m256 keep = _mm256_and_ps(active, _mm256_cmp_ps(cy, ny, _CMP_NEQ_OQ));
+        if (_mm256_movemask_ps(keep) != 0) {
+            kernel8(cx, cy, nx, ny, ix, iy, stride, _mm256_castps_si256(keep), spare, r);
+            for (int k = 0; k < 8; ++k) add_result8(b.cells, r, k);
+        }
+        ix = _mm256_add_epi32(ix, _mm256_and_si256(_mm256_castps_si256(column), step_ix));
+        iy = _mm256_add_epi32(iy, _mm256_and_si256(_mm256_castps_si256(row), step_iy));
+        left = _mm256_add_ps(left, _mm256_and_ps(column, step_x));
+        line_x = _mm256_add_ps(line_x, _mm256_and_ps(column, step_x));
+        tx = _mm256_add_ps(tx, _mm256_and_ps(column, step_tx));
+        top = _mm256_add_ps(top, _mm256_and_ps(row, step_y));
+        line_y = _mm256_add_ps(line_y, _mm256_and_ps(row, step_y));
+        ty = _mm256_add_ps(ty, _mm256_and_ps(row, step_ty));
+        cx = nx;
+        cy = ny;
+        active = _mm256_andnot_ps(done, active);
+    }
+}
+
+// cut_queued, eight at a time.
+ACCUMULATION_AVX2 void cut_queued8(const accumulation_buffer& b, edge_queue& q, bool all)
+{
+    int32_t at = 0;
+    for (; at + 8 <= q.count; at += 8) cut8(b, q, at);
+    int32_t left = q.count - at;
+    if (all && left > 0) {
+        for (int32_t i = q.count; i < at + 8; ++i)
+            q.x0[i] = q.y0[i] = q.x1[i] = q.y1[i] = 0.0f;
+        cut8(b, q, at);
+        left = 0;
+    }
+    for (int32_t i = 0; i < left; ++i) {
+        q.x0[i] = q.x0[at + i];
+        q.y0[i] = q.y0[at + i];
+        q.x1[i] = q.x1[at + i];
+        q.y1[i] = q.y1[at + i];
+    }
+    q.count = left;
+}
+
+// Empties the queue of other edges: those inside the image that cut_edge
+// takes (a few pixels long) wait in the medium queue for cut8, apart from
+// the short ones so that they do not keep short batches stepping; the rest
+// are walked, clipped or dropped one by one.
+ACCUMULATION_AVX2 void add_others8(const accumulation_buffer& b, walk_queues& queues)
+{
+    edge_queue& q = queues.other_edges;
+    edge_queue& medium = queues.medium_edges;
+    const float width = float(b.width), height = float(b.height);
+    for (int32_t i = 0; i < q.count; ++i) {
+        const float x0 = q.x0[i], y0 = q.y0[i], x1 = q.x1[i], y1 = q.y1[i];
+        const float x_low = min_ps(x0, x1), x_high = max_ps(x0, x1);
+        const float y_low = min_ps(y0, y1), y_high = max_ps(y0, y1);
+        if (y0 != y1 && y_low >= 0.0f && y_high <= height && x_low >= 0.0f &&
+            x_high <= width && short_edge(x_low, y_low, x_high, y_high)) {
+            const int32_t n = medium.count;
+            medium.x0[n] = x0;
+            medium.y0[n] = y0;
+            medium.x1[n] = x1;
+            medium.y1[n] = y1;
+            medium.count = n + 1;
+            if (n + 1 == edge_queue::flush_mark) cut_queued8(b, medium, false);
+        } else {
+            add_edge<true>(b, x0, y0, x1, y1);
+        }
+    }
+    q.count = 0;
+}
+
 // For each 8-bit lane mask, the lanes it has, in order: what moves them to
 // the front of a vector.
 struct compaction_table
@@ -934,6 +1055,15 @@ ACCUMULATION_AVX2 void accumulate_ring_avx2(const accumulation_buffer& b,
         y_max = _mm256_max_ps(y_max, y1);
         const __m256 x_low = _mm256_min_ps(x0, x1), x_high = _mm256_max_ps(x0, x1);
         const __m256 y_low = _mm256_min_ps(y0, y1), y_high = _mm256_max_ps(y0, y1);
+        // Edges add_edge drops at once: flat, or above, below or right of
+        // the image. A free-hand path that leaves the image stays out for
+        // many edges in a row, so whole batches of them are passed over.
+        const __m256 dropped =
+            _mm256_or_ps(_mm256_or_ps(_mm256_cmp_ps(y0, y1, _CMP_EQ_OQ),
+                                      _mm256_cmp_ps(y_high, zero, _CMP_LE_OQ)),
+                         _mm256_or_ps(_mm256_cmp_ps(y_low, height, _CMP_GE_OQ),
+                                      _mm256_cmp_ps(x_low, width, _CMP_GE_OQ)));
+        if (_mm256_movemask_ps(dropped) == 0xff) continue;
         const __m256 inside =
             _mm256_and_ps(_mm256_and_ps(_mm256_cmp_ps(x_low, zero, _CMP_GE_OQ),
                                         _mm256_cmp_ps(x_high, width, _CMP_LT_OQ)),
@@ -963,28 +1093,48 @@ ACCUMULATION_AVX2 void accumulate_ring_avx2(const accumulation_buffer& b,
         }
         for (int k = 0; k < 8; ++k) add_result8(cells, r, k);
         // The others are set aside without a branch on which lanes they are:
-        // short ones inside the image for cut4, and those add_edge does not
-        // drop at once (flat, or above, below or right of the image).
+        // short ones inside the image for cut8, and those not dropped.
         const __m256 spans = _mm256_castsi256_ps(
             _mm256_and_si256(_mm256_cmpgt_epi32(three, _mm256_sub_epi32(ix_high, ix)),
                              _mm256_cmpgt_epi32(three, _mm256_sub_epi32(iy_high, iy))));
         const __m256 cuttable = _mm256_andnot_ps(keep, _mm256_and_ps(inside, spans));
-        const __m256 dropped =
-            _mm256_or_ps(_mm256_or_ps(_mm256_cmp_ps(y0, y1, _CMP_EQ_OQ),
-                                      _mm256_cmp_ps(y_high, zero, _CMP_LE_OQ)),
-                         _mm256_or_ps(_mm256_cmp_ps(y_low, height, _CMP_GE_OQ),
-                                      _mm256_cmp_ps(x_low, width, _CMP_GE_OQ)));
         const __m256 other =
             _mm256_andnot_ps(_mm256_or_ps(_mm256_or_ps(keep, cuttable), dropped),
                              _mm256_castsi256_ps(_mm256_set1_epi32(-1)));
         append8(short_edges, _mm256_movemask_ps(cuttable), x0, y0, x1, y1);
-        append8(other_edges, _mm256_movemask_ps(other), x0, y0, x1, y1);
+        // Other edges are rare (long or clipped ones): a branch that is
+        // seldom taken costs less than their four stores every batch.
+        const int other_mask = _mm256_movemask_ps(other);
+        if (other_mask != 0) append8(other_edges, other_mask, x0, y0, x1, y1);
         if (short_edges.count >= edge_queue::flush_mark)
-            cut_queued(b, short_edges, false);
-        if (other_edges.count >= edge_queue::flush_mark) add_queued<true>(b, other_edges);
+            cut_queued8(b, short_edges, false);
+        if (other_edges.count >= edge_queue::flush_mark) add_others8(b, queues);
     }
-    cut_queued(b, short_edges, true);
-    add_queued<true>(b, other_edges);
+    // The last edges, fewer than eight: one-pixel ones to the kernel, the
+    // others with the other edges (the ring's last edge is often a long one).
+    const float width_f = float(b.width), height_f = float(b.height);
+    float x0 = map_x(m, xs[i], ys[i]), y0 = map_y(m, xs[i], ys[i]);
+    for (; i < edge_count; ++i) {
+        const float x1 = map_x(m, xs[i + 1], ys[i + 1]),
+                    y1 = map_y(m, xs[i + 1], ys[i + 1]);
+        box.add(x1, y1);
+        int32_t ix, iy;
+        if (one_pixel_edge(x0, y0, x1, y1, width_f, height_f, ix, iy)) {
+            add_piece(b, ix, iy, x0, y0, x1, y1);
+        } else {
+            const int32_t n = other_edges.count;
+            other_edges.x0[n] = x0;
+            other_edges.y0[n] = y0;
+            other_edges.x1[n] = x1;
+            other_edges.y1[n] = y1;
+            other_edges.count = n + 1;
+        }
+        x0 = x1;
+        y0 = y1;
+    }
+    cut_queued8(b, short_edges, true);
+    add_others8(b, queues);
+    cut_queued8(b, queues.medium_edges, true);
     alignas(32) float low_x[8], high_x[8], low_y[8], high_y[8];
     _mm256_store_ps(low_x, x_min);
     _mm256_store_ps(high_x, x_max);
@@ -994,7 +1144,6 @@ ACCUMULATION_AVX2 void accumulate_ring_avx2(const accumulation_buffer& b,
         box.add(low_x[k], low_y[k]);
         box.add(high_x[k], high_y[k]);
     }
-    accumulate_ring_sse2(b, queues, m, xs + i, ys + i, edge_count - i, box);
     box.add(map_x(m, xs[0], ys[0]), map_y(m, xs[0], ys[0]));
 }
 

@@ -12,8 +12,8 @@
 // Three kinds of edge, told apart the same way on every path:
 // - inside one pixel (most of them, in sub-pixel free-hand data): one piece,
 //   straight to the cell kernel;
-// - short, crossing at most two row and two column lines: cut by stepping
-//   from line to line in the order the edge meets them (cut_edge);
+// - short, crossing at most eight row and eight column lines: cut by
+//   stepping from line to line in the order the edge meets them (cut_edge);
 // - long: walked one row (steep) or column (shallow) at a time, each step
 //   at most two pieces, every step computed from the edge's ends alone.
 // The SIMD walks do the same operations four or eight lanes at a time (the
@@ -51,12 +51,14 @@ struct edge_queue
     int32_t count = 0;
 };
 
-// The two queues of a SIMD walk: short edges inside the image, for the
-// SIMD cut, and the rest that cannot be dropped at once (long or clipped).
+// The queues of a SIMD walk: short edges inside the image, for the SIMD
+// cut, the rest that cannot be dropped at once (longer or clipped), and
+// (AVX2) those of the rest that are inside and still cut, not walked.
 struct walk_queues
 {
     edge_queue short_edges;
     edge_queue other_edges;
+    edge_queue medium_edges;
 };
 
 // The box around the points a ring walk has mapped [pixels].

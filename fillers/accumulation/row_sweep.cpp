@@ -68,14 +68,16 @@ void sweep_rows_plain(const sweep_job& job)
 namespace {
 
 // 16-bit lanes: paint * c + dst * (255 - c) + 128, then the exact rounding
-// division by 255 of mix().
+// division by 255 of mix(): (n + (n >> 8)) >> 8 is the high half of
+// n * 257 (n + n / 256 and n + floor(n / 256) have the same floor below
+// every multiple of 256).
 inline __m128i mix_lanes(__m128i dst, __m128i c, __m128i paint)
 {
     const __m128i k255 = _mm_set1_epi16(255), k128 = _mm_set1_epi16(128);
     __m128i n = _mm_add_epi16(_mm_mullo_epi16(paint, c),
                               _mm_mullo_epi16(dst, _mm_sub_epi16(k255, c)));
     n = _mm_add_epi16(n, k128);
-    return _mm_srli_epi16(_mm_add_epi16(n, _mm_srli_epi16(n, 8)), 8);
+    return _mm_mulhi_epu16(n, _mm_set1_epi16(257));
 }
 
 // Blends 8 pixels at p with coverages c (eight 16-bit lanes, 0..255).
@@ -229,7 +231,7 @@ ACCUMULATION_AVX2 inline __m256i mix_lanes_avx2(__m256i dst, __m256i c, __m256i 
     __m256i n = _mm256_add_epi16(_mm256_mullo_epi16(paint, c),
                                  _mm256_mullo_epi16(dst, _mm256_sub_epi16(k255, c)));
     n = _mm256_add_epi16(n, k128);
-    return _mm256_srli_epi16(_mm256_add_epi16(n, _mm256_srli_epi16(n, 8)), 8);
+    return _mm256_mulhi_epu16(n, _mm256_set1_epi16(257));
 }
 
 // Blends 16 pixels at p with coverages c (sixteen 16-bit lanes, 0..255).
@@ -286,19 +288,22 @@ template <bool even_odd> ACCUMULATION_AVX2 inline __m256i rule8(__m256i sum)
             _mm256_sub_epi32(_mm256_and_si256(sum, _mm256_set1_epi32(0xffff)), half);
         return _mm256_sub_epi32(half, abs32_avx2(u));
     }
-    return abs32_avx2(sum);
+    // |sum| as unsigned, so that -2^31 (whose absolute value wraps) is
+    // held to 32767 like every other winding of a full pixel or more.
+    return _mm256_min_epu32(abs32_avx2(sum), _mm256_set1_epi32(32767));
 }
 
-// Coverage 0..255 in sixteen 16-bit lanes, in pixel order.
+// Coverage 0..255 in sixteen 16-bit lanes, in pixel order. The rule's
+// values, saturated to 16 bits, are 0..32767 (the even-odd 2^15 becomes
+// 32767 as in coverage()), so (v * 510 + 32768) >> 16 is
+// (v * 255 + 16384) >> 15, the rounding high product of v and 255.
 template <bool even_odd>
 ACCUMULATION_AVX2 inline __m256i coverage16(__m256i s0, __m256i s1)
 {
-    const __m256i k510 = _mm256_set1_epi16(510);
     const __m256i v = _mm256_permute4x64_epi64(
         _mm256_packs_epi32(rule8<even_odd>(s0), rule8<even_odd>(s1)),
         _MM_SHUFFLE(3, 1, 2, 0));
-    return _mm256_add_epi16(_mm256_mulhi_epu16(v, k510),
-                            _mm256_srli_epi16(_mm256_mullo_epi16(v, k510), 15));
+    return _mm256_mulhrs_epi16(v, _mm256_set1_epi16(255));
 }
 
 ACCUMULATION_AVX2 inline bool all_equal_avx2(__m256i a, __m256i b)
@@ -325,7 +330,17 @@ template <bool even_odd> ACCUMULATION_AVX2 void sweep_avx2(const sweep_job& job)
         __m256i carry = zero;
         __m256i flat = zero;
         bool flat_known = true, flat_empty = true, flat_solid = false;
+        // The next row's pixels and cells, a cache line per block, asked
+        // of memory while this row is swept (the last row asks for itself).
+        const bool more = y + 1 < job.row_end;
+        const uint8_t* next_pixels = more ? row + job.pixel_stride : row;
+        const uint32_t* next_cells = more ? cells + job.cell_stride : cells;
         for (int32_t x = begin; x < end; x += 16) {
+            const int32_t in_row = x < width ? x : width - 1;
+            _mm_prefetch(
+                reinterpret_cast<const char*>(next_pixels + ptrdiff_t(in_row) * 4),
+                _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(next_cells + x), _MM_HINT_T0);
             __m256i* at = reinterpret_cast<__m256i*>(cells + x);
             const __m256i a0 = _mm256_loadu_si256(at), a1 = _mm256_loadu_si256(at + 1);
             __m256i c;

@@ -181,4 +181,34 @@ TEST(accumulation_blend, paint_is_mixed_per_channel_and_made_opaque)
     }
 }
 
+// Windings that wrap the 32-bit cells: a square traced 2^16 times sums to
+// 2^31 inside, whose absolute value does not fit a signed lane; one turn
+// fewer and one more sit on either side of it. Non-zero covers the square
+// fully on every path, even-odd only for an odd number of turns.
+TEST(accumulation_windings, turns_that_wrap_the_cells_keep_their_rule)
+{
+    for (int turns : {65535, 65536, 65537}) {
+        ring_f ring;
+        for (int t = 0; t < turns; ++t) {
+            const ring_f square = rectangle(2, 2, 6, 5);
+            ring.insert(ring.end(), square.begin(), square.end());
+        }
+        for (fill_rule rule : {rule_non_zero, rule_even_odd})
+            for (instruction_set path : available_paths()) {
+                canary_image image(8, 8);
+                fill_once(image, {ring}, rule, matrix_f(), path);
+                EXPECT_EQ(image.changed_canary(), -1);
+                const int inside = rule == rule_non_zero || turns % 2 == 1 ? 255 : 0;
+                for (int y = 0; y < 8; ++y)
+                    for (int x = 0; x < 8; ++x) {
+                        const bool in = x >= 2 && x < 6 && y >= 2 && y < 5;
+                        ASSERT_EQ(image.coverage(x, y), in ? inside : 0)
+                            << turns << " turns, rule " << int(rule) << ", "
+                            << path_name(path) << " path, pixel (" << x << ", " << y
+                            << ")";
+                    }
+            }
+    }
+}
+
 } // namespace
