@@ -1,6 +1,6 @@
 # make run   install what is missing, build, open the benchmark window
 # make test  install what is missing, build, run every test through CTest
-# make valgrind       one short headless run under memcheck, its summary
+# make valgrind       one complete headless run under memcheck, its summary
 # make test-sanitize  every test again under AddressSanitizer and UBSan
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
