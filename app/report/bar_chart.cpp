@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 #include <new>
 
@@ -12,12 +13,17 @@ namespace {
 // Plot area inside the image [pixels]: room on the left for the axis
 // labels, on top for title and legend, below for two lines of test name.
 const double plot_left = 74, plot_right_margin = 16;
-const double plot_top = 78, plot_bottom_margin = 58;
+const double plot_top_least = 78, plot_bottom_margin = 58;
 
 const agg::rgba8 filler_colors[] = {
     agg::rgba8(38, 98, 170),  agg::rgba8(230, 126, 34), agg::rgba8(46, 160, 75),
     agg::rgba8(142, 68, 173), agg::rgba8(192, 57, 43),  agg::rgba8(120, 120, 120),
+    agg::rgba8(23, 162, 184), agg::rgba8(140, 86, 75),  agg::rgba8(227, 119, 194),
+    agg::rgba8(188, 189, 34), agg::rgba8(20, 40, 90),   agg::rgba8(241, 196, 15),
 };
+const int32_t color_count = int32_t(sizeof filler_colors / sizeof filler_colors[0]);
+// Legend rows [pixels]: swatch height and the step from row to row.
+const double legend_swatch = 14, legend_row = 18;
 const agg::rgba8 ink(40, 40, 40), grid(222, 222, 222), faint_grid(240, 240, 240);
 
 // A bar's label: three significant digits.
@@ -56,7 +62,7 @@ void split_name(const char* name, char* first, char* second, std::size_t size)
 
 agg::rgba8 bar_chart_color(int32_t filler)
 {
-    return filler_colors[(filler % 6 + 6) % 6];
+    return filler_colors[(filler % color_count + color_count) % color_count];
 }
 
 namespace {
@@ -68,6 +74,23 @@ void paint_chart(chart_painter& paint, agg::rendering_buffer& image,
     const double width = image.width(), height = image.height();
     const double plot_right = width - plot_right_margin;
     const double plot_bottom = height - plot_bottom_margin;
+
+    // The legend wraps onto as many rows as it needs; past two, the plot
+    // moves down to make room.
+    auto legend_entry = [&](int32_t f) {
+        return 20 + paint.text_width(data.filler_names[f], 10) + 28;
+    };
+    int rows = 1;
+    double row_x = plot_left;
+    for (int32_t f = 0; f < data.filler_count; ++f) {
+        const double w = legend_entry(f);
+        if (row_x > plot_left && row_x + w - 28 > plot_right) {
+            ++rows;
+            row_x = plot_left;
+        }
+        row_x += w;
+    }
+    const double plot_top = plot_top_least + legend_row * (rows > 2 ? rows - 2 : 0);
 
     // Axis range: whole decades around every positive median.
     double low = 0, high = 0;
@@ -91,12 +114,17 @@ void paint_chart(chart_painter& paint, agg::rendering_buffer& image,
 
     // Title and legend.
     paint.label(data.title, plot_left, 24, 12, 0, ink, 1.4);
-    double legend_x = plot_left;
+    double legend_x = plot_left, legend_y = 40;
     for (int32_t f = 0; f < data.filler_count; ++f) {
-        const agg::rgba8 c = bar_chart_color(f);
-        paint.rectangle(legend_x, 40, legend_x + 14, 54, c);
-        paint.label(data.filler_names[f], legend_x + 20, 52, 10, 0, ink, 1.1);
-        legend_x += 20 + paint.text_width(data.filler_names[f], 10) + 28;
+        const double w = legend_entry(f);
+        if (legend_x > plot_left && legend_x + w - 28 > plot_right) {
+            legend_x = plot_left;
+            legend_y += legend_row;
+        }
+        paint.rectangle(legend_x, legend_y, legend_x + 14, legend_y + legend_swatch,
+                        bar_chart_color(f));
+        paint.label(data.filler_names[f], legend_x + 20, legend_y + 12, 10, 0, ink, 1.1);
+        legend_x += w;
     }
 
     // Grid and ticks at 1, 2 and 5 of every decade; labels on the left.
@@ -126,19 +154,29 @@ void paint_chart(chart_painter& paint, agg::rendering_buffer& image,
         for (int32_t f = 0; f < data.filler_count; ++f) {
             const double v = data.medians_ms[f * data.test_count + t];
             const double left = x0 + f * bar + 1, right = x0 + (f + 1) * bar - 1;
+            const double centre = (left + right) / 2;
             if (std::isnan(v)) {
                 // No value: the filler cannot draw this test, or failed it.
-                paint.label("n/a", (left + right) / 2, plot_bottom - 4, 7, 0.5, ink);
+                const char* note =
+                    data.notes ? data.notes[f * data.test_count + t] : nullptr;
+                std::snprintf(value, sizeof value, "%.*s",
+                              note ? int(std::strcspn(note, ":")) : 3,
+                              note ? note : "n/a");
+                paint.label_up(value, centre + 3.5, plot_bottom - 4, 7, ink);
                 continue;
             }
             if (!(v > 0)) continue;
             const double top = y_of(v);
             paint.rectangle(left, top, right, plot_bottom, bar_chart_color(f));
             format_value(value, sizeof value, v);
-            // The largest of three sizes whose label fits over its bar.
+            // The largest of three sizes whose label fits over its bar; on a
+            // bar too narrow for any, the label stands upright above it.
             double size = 8;
             while (size > 6 && paint.text_width(value, size) > right - left - 2) --size;
-            paint.label(value, (left + right) / 2, top - 4, size, 0.5, ink);
+            if (paint.text_width(value, size) <= right - left + 2)
+                paint.label(value, centre, top - 4, size, 0.5, ink);
+            else
+                paint.label_up(value, centre + 3.5, top - 4, 7, ink);
         }
         split_name(data.test_names[t], first, second, sizeof first);
         const double centre = plot_left + (t + 0.5) * group;

@@ -24,16 +24,21 @@ struct bar_chart_data
     const char* const* filler_names; // filler_count names, in legend order
     int32_t filler_count;
     const double* medians_ms; // [filler * test_count + test]
-    const char* unit = "ms";  // axis label of the values
+    // Null, or per value null or why there is none ("n/a: draws only
+    // non-zero", "failed: crashed ..."): the chart writes the word before
+    // the colon where the bar would stand.
+    const char* const* notes = nullptr;
+    const char* unit = "ms"; // axis label of the values
     const char* title = "Median time of one run per test (ms, logarithmic scale)";
 };
 
 // The colour of the bars of the filler at this legend position (colours
-// repeat after six).
+// repeat after twelve, as many as a run can compare).
 agg::rgba8 bar_chart_color(int32_t filler);
 
 // Draws the whole chart over image (BGRA, opaque white background first).
-// A NaN value shows as "n/a" where its bar would stand; other bars whose
+// A NaN value shows as its note's first word ("n/a" without a note) where
+// its bar would stand; other bars whose
 // value is not positive are left out; with no positive median at all the
 // axis spans 0.1 to 1 ms. False when memory ran out, with the image partly
 // drawn.

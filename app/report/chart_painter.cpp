@@ -4,8 +4,10 @@
 
 #include <agg_conv_dash.h>
 #include <agg_conv_stroke.h>
+#include <agg_conv_transform.h>
 #include <agg_ellipse.h>
 #include <agg_path_storage.h>
+#include <agg_trans_affine.h>
 
 chart_painter::chart_painter(agg::rendering_buffer& image)
     : pixels(image), base(pixels), solid(base)
@@ -87,6 +89,23 @@ void chart_painter::label(const char* s, double x, double y, double height, doub
     const double w = text_width(s, height);
     text->start_point(x - w * align, y);
     agg::conv_stroke<agg::gsv_text> outline(*text);
+    outline.width(weight);
+    outline.line_cap(agg::round_cap);
+    outline.line_join(agg::round_join);
+    draw(outline, c);
+}
+
+void chart_painter::label_up(const char* s, double x, double y, double height,
+                             agg::rgba8 c, double weight)
+{
+    text->size(height);
+    text->text(s);
+    text->start_point(0, 0);
+    // Quarter turn: the text's x axis points up the image, its y axis left.
+    agg::trans_affine turn = agg::trans_affine_rotation(-agg::pi / 2);
+    turn *= agg::trans_affine_translation(x, y);
+    agg::conv_transform<agg::gsv_text> turned(*text, turn);
+    agg::conv_stroke<agg::conv_transform<agg::gsv_text>> outline(turned);
     outline.width(weight);
     outline.line_cap(agg::round_cap);
     outline.line_join(agg::round_join);

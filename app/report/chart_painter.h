@@ -54,6 +54,11 @@ public:
     void label(const char* s, double x, double y, double height, double align,
                agg::rgba8 c, double weight = 1.0);
 
+    // Text reading upwards from (x, y), its baseline on the vertical through
+    // x and its letters' tops to the left of it: for narrow bars.
+    void label_up(const char* s, double x, double y, double height, agg::rgba8 c,
+                  double weight = 1.0);
+
 private:
     template <class Source> void draw(Source& source, agg::rgba8 c)
     {

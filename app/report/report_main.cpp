@@ -116,10 +116,12 @@ bool write_chart(atomic_output_file& file, const result_layout& layout,
 {
     const int32_t keys = layout.test_count * layout.filler_count;
     double* medians = new (std::nothrow) double[size_t(keys)];
+    const char** notes = new (std::nothrow) const char*[size_t(keys)];
     unsigned char* pixels = new (
         std::nothrow) unsigned char[bar_chart_width * bar_chart_height * bytes_per_pixel];
-    bool ok = medians && pixels;
+    bool ok = medians && notes && pixels;
     if (ok) {
+        for (int32_t k = 0; k < keys; ++k) notes[k] = results[k].note;
         for (int32_t k = 0; k < keys; ++k)
             medians[k] = results[k].note ? NAN
                          : accuracy      ? results[k].accuracy.mean_abs_error
@@ -128,6 +130,7 @@ bool write_chart(atomic_output_file& file, const result_layout& layout,
                                     bar_chart_width * bytes_per_pixel);
         bar_chart_data data = {layout.test_names, layout.test_count, layout.filler_names,
                                layout.filler_count, medians};
+        data.notes = notes;
         if (accuracy) {
             data.unit = "levels";
             data.title = "Mean absolute error against exact coverage per test "
@@ -145,6 +148,7 @@ bool write_chart(atomic_output_file& file, const result_layout& layout,
         errno = ENOMEM;
     }
     delete[] medians;
+    delete[] notes;
     delete[] pixels;
     return ok;
 }
