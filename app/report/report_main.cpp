@@ -345,6 +345,14 @@ int main(int argc, char** argv)
         run.scratch.attach(run.scratch_pixels, image_width, image_height,
                            image_width * bytes_per_pixel);
     }
+    // A probe fills every frame once more in a child: for an old library on
+    // polygon 3 that is minutes, which a user at a terminal is told about.
+    if (!options.quiet && isatty(STDERR_FILENO))
+        for (int32_t f = 0; f < options.filler_count; ++f)
+            if (options.fillers[f]->probe_first)
+                std::fprintf(stderr,
+                             "%s: trying every fill of the %s in a child process first\n",
+                             program, options.fillers[f]->name);
     decide_filler_status(options, options.accuracy ? &run.exact : nullptr, run.status);
 
     progress_bar progress(stderr, !options.quiet && isatty(STDERR_FILENO));
