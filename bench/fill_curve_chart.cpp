@@ -152,12 +152,5 @@ void paint_chart(chart_painter& paint, agg::rendering_buffer& image,
 bool draw_fill_curve_chart(agg::rendering_buffer& image,
                            const fill_curve_chart_data& data)
 {
-    chart_painter paint(image);
-    try {
-        paint_chart(paint, image, data);
-    } catch (const std::bad_alloc&) {
-        paint.abandon();
-        return false;
-    }
-    return true;
+    return draw_chart(image, data, paint_chart);
 }

@@ -189,14 +189,5 @@ void paint_chart(chart_painter& paint, agg::rendering_buffer& image,
 
 bool draw_bar_chart(agg::rendering_buffer& image, const bar_chart_data& data)
 {
-    chart_painter paint(image);
-    try {
-        paint_chart(paint, image, data);
-    } catch (const std::bad_alloc&) {
-        // new[] in AGG: path_storage and conv_stroke's vertex blocks, the
-        // rasterizer's cells, scanline_p8's arrays, gsv_text's buffer.
-        paint.abandon();
-        return false;
-    }
-    return true;
+    return draw_chart(image, data, paint_chart);
 }

@@ -3,12 +3,13 @@
 // text in AGG's built-in vector font (gsv_text), measured and aligned.
 //
 // Units: pixels, y down; text heights in pixels of a capital letter. Any
-// drawing call may throw std::bad_alloc from AGG's new[]: the caller catches
-// it and calls abandon() before the painter is destroyed (agg_guarded.h).
+// drawing call may throw std::bad_alloc from AGG's new[]; draw_chart catches
+// it and abandons the painter before it is destroyed (agg_guarded.h).
 #ifndef APP_REPORT_CHART_PAINTER_H
 #define APP_REPORT_CHART_PAINTER_H
 
 #include <cstddef>
+#include <new>
 
 #include <agg_color_rgba.h>
 #include <agg_gsv_text.h>
@@ -78,6 +79,24 @@ private:
     agg_guarded<agg::scanline_p8> scanline;
     agg_guarded<agg::gsv_text> text;
 };
+
+// Runs paint(painter, image, data) over a painter of image: false when AGG
+// ran out of memory (new[] in path_storage and conv_stroke's vertex blocks,
+// the rasterizer's cells, scanline_p8's arrays, gsv_text's buffer), with the
+// image partly drawn.
+template <class Data>
+bool draw_chart(agg::rendering_buffer& image, const Data& data,
+                void (*paint)(chart_painter&, agg::rendering_buffer&, const Data&))
+{
+    chart_painter painter(image);
+    try {
+        paint(painter, image, data);
+    } catch (const std::bad_alloc&) {
+        painter.abandon();
+        return false;
+    }
+    return true;
+}
 
 // "0.05", "2", "100": a tick value of a 1-2-5 axis without trailing zeros.
 void format_chart_tick(char* out, std::size_t size, double v);
