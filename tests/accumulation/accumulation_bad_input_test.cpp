@@ -13,7 +13,6 @@
 
 namespace {
 
-const double slack = 1.0 / 32; // as in accumulation_shape_test.cpp
 const float inf = std::numeric_limits<float>::infinity();
 const float nan = std::numeric_limits<float>::quiet_NaN();
 

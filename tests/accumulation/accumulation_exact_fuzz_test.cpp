@@ -36,10 +36,6 @@
 
 namespace {
 
-// As in accumulation_fuzz_test.cpp: half a level of rounding plus room for
-// ~250 pieces' fixed-point roundings in one pixel [levels].
-const double per_pixel = 0.5 + 1.0 / 16;
-
 // Below this the model and the exact coverage agree [square pixels]; the
 // two differ by double rounding only, ~1e-14 at these sizes.
 const double same_coverage = 1e-9;

@@ -17,10 +17,6 @@
 
 namespace {
 
-// Where many pieces meet in one pixel their roundings (each within 2^-16 of
-// a pixel's area) add up; 1/16 of a level leaves room for ~250 of them.
-const double per_pixel = 0.5 + 1.0 / 16;
-
 // Fills case seed on every path and checks it against the model; worst
 // grows to the largest pixel difference seen.
 void check_case(uint64_t seed, const std::vector<instruction_set>& paths, double& worst)

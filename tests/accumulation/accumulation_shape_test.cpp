@@ -16,9 +16,6 @@
 
 namespace {
 
-// Beyond half a level, what the filler's fixed point may add [levels of 255].
-const double slack = 1.0 / 32;
-
 // An axis-aligned rectangle, winding +1 or -1 (reversed).
 struct box
 {

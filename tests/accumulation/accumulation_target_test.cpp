@@ -11,8 +11,6 @@
 
 namespace {
 
-const double slack = 1.0 / 32; // as in accumulation_shape_test.cpp
-
 TEST(accumulation_target, one_pixel_image)
 {
     struct one_pixel_case

@@ -21,6 +21,15 @@ typedef std::vector<point_f> ring_f;
 typedef std::vector<ring_f> rings_f;
 typedef accumulation_filler::instruction_set instruction_set;
 
+// Beyond half a level, what the filler's fixed point may add to one pixel of
+// a shape without crossings [levels of 255].
+constexpr double slack = 1.0 / 32;
+
+// Where many pieces meet in one pixel their roundings (each within 2^-16 of
+// a pixel's area) add up: half a level of rounding plus 1/16 of a level,
+// room for ~250 of them [levels].
+constexpr double per_pixel = 0.5 + 1.0 / 16;
+
 // width x height BGRA pixels, rows stride bytes apart (4 * width + row_pad),
 // inside a block that starts and ends with margin canary bytes; the row_pad
 // bytes after each row are canaries too.

@@ -56,7 +56,7 @@ struct image
     exact_render_target target;
 };
 
-ring_f rectangle(float x0, float y0, float x1, float y1)
+ring_f rectangle_f(float x0, float y0, float x1, float y1)
 {
     return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
 }
@@ -78,7 +78,7 @@ TEST(exact_filler, blends_the_opaque_paint_by_coverage)
     // Scaled by 0.5 and shifted by (1, 0): the first ring becomes
     // [1, 1.7] x [0, 0.5] (0.7f, so coverage 0.35 within 1e-7) and the second
     // fills pixel (2, 0).
-    const test_polygon polygon({rectangle(0, 0, 1.4f, 1), rectangle(2, 0, 4, 2)});
+    const test_polygon polygon({rectangle_f(0, 0, 1.4f, 1), rectangle_f(2, 0, 4, 2)});
     exact_shape_builder builder;
     std::unique_ptr<path_handle> path(builder.create_path(polygon.record()));
     std::unique_ptr<paint_handle> paint(builder.create_paint(0x40102030u));
@@ -128,7 +128,7 @@ TEST(exact_filler, builder_copies_points_exactly_and_skips_empty_contours)
 
 TEST(exact_filler, rule_one_is_non_zero_and_others_even_odd)
 {
-    ring_f twice = rectangle(0.5f, 0.5f, 2.5f, 2.5f);
+    ring_f twice = rectangle_f(0.5f, 0.5f, 2.5f, 2.5f);
     twice.insert(twice.end(), twice.begin(), twice.end());
     const test_polygon polygon({twice});
     exact_shape_builder builder;
@@ -190,7 +190,7 @@ TEST(exact_filler, second_fill_reuses_buffers_correctly)
 
 TEST(exact_filler, non_finite_matrix_draws_nothing)
 {
-    const test_polygon polygon({rectangle(0, 0, 3, 2)});
+    const test_polygon polygon({rectangle_f(0, 0, 3, 2)});
     exact_shape_builder builder;
     std::unique_ptr<path_handle> path(builder.create_path(polygon.record()));
     std::unique_ptr<paint_handle> paint(builder.create_paint(0xff000000u));
@@ -207,7 +207,7 @@ TEST(exact_filler, non_finite_matrix_draws_nothing)
 
 TEST(exact_filler, builder_returns_null_when_memory_runs_out)
 {
-    const test_polygon polygon({rectangle(0, 0, 3, 2), rectangle(1, 1, 2, 2)});
+    const test_polygon polygon({rectangle_f(0, 0, 3, 2), rectangle_f(1, 1, 2, 2)});
     exact_shape_builder builder;
     int64_t k = 1;
     for (;; ++k) {
