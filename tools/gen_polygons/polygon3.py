@@ -164,27 +164,44 @@ def _centre_line(rng):
     return _ease_sharp_turns(pts)
 
 
+def _turn_radius(pts, i, w):
+    """Radius of the circle through the samples w before i, at i and w after
+    i; None where a sample w away is more than 6 px off (a straight stroke's
+    end) or the three are collinear."""
+    a, b, c = pts[i - w], pts[i], pts[i + w]
+    if math.dist(a, b) > 6 or math.dist(b, c) > 6:
+        return None
+    area2 = abs((b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]))
+    if area2 < 1e-12:
+        return None
+    return math.dist(a, b) * math.dist(b, c) * math.dist(c, a) / (2 * area2)
+
+
 def _ease_sharp_turns(pts, min_radius=12.0, w=8):
     """Rounds off the few places where the hand-placed path turns tighter
     than min_radius (where rows meet their links), so the band's inner edge
-    never folds over. Points are 0.25 px apart; w samples is 2 px."""
+    never folds over. Points are 0.25 px apart; w samples is 2 px.
+
+    Each step smooths around the tightest turn (the first of equals); only
+    the radii whose samples moved are computed again."""
     pts = list(pts)
+    n = len(pts)
+    tight = {}  # index -> radius, for every turn tighter than min_radius
+
+    def measure(first, last):
+        for i in range(max(w, first), min(n - w, last)):
+            r = _turn_radius(pts, i, w)
+            if r is not None and r < min_radius:
+                tight[i] = r
+            else:
+                tight.pop(i, None)
+
+    measure(w, n - w)
     for _ in range(200):
-        worst = None
-        for i in range(w, len(pts) - w):
-            a, b, c = pts[i - w], pts[i], pts[i + w]
-            if math.dist(a, b) > 6 or math.dist(b, c) > 6:
-                continue
-            area2 = abs((b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]))
-            if area2 < 1e-12:
-                continue
-            r = math.dist(a, b) * math.dist(b, c) * math.dist(c, a) / (2 * area2)
-            if r < min_radius and (worst is None or r < worst[1]):
-                worst = (i, r)
-        if worst is None:
+        if not tight:
             break
-        i = worst[0]
-        lo, hi = max(1, i - 60), min(len(pts) - 1, i + 60)
+        i = min(tight, key=lambda k: (tight[k], k))
+        lo, hi = max(1, i - 60), min(n - 1, i + 60)
         for _ in range(3):
             seg = pts[lo - 1:hi + 1]
             if any(math.dist(seg[k], seg[k + 1]) > 6 for k in range(len(seg) - 1)):
@@ -192,6 +209,8 @@ def _ease_sharp_turns(pts, min_radius=12.0, w=8):
             pts[lo:hi] = [((seg[k - 1][0] + 2 * seg[k][0] + seg[k + 1][0]) / 4,
                            (seg[k - 1][1] + 2 * seg[k][1] + seg[k + 1][1]) / 4)
                           for k in range(1, len(seg) - 1)]
+        # Samples lo..hi-1 moved: so did every radius that reads one of them.
+        measure(lo - w, hi + w)
     return pts
 
 
