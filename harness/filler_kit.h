@@ -20,6 +20,8 @@
 // Pixels a kit draws into: 4 bytes per pixel in the order B, G, R, A, y down.
 struct bgra_image
 {
+    static constexpr int bytes_per_pixel = 4;
+
     uint8_t* pixels; // first byte of row 0; not owned
     int width;       // [pixels]
     int height;      // [pixels]

@@ -10,12 +10,6 @@
 #include "harness/test_case.h"
 #include "polygons/polygon_test_set.h"
 
-namespace {
-
-const int bytes_per_pixel = 4;
-
-} // namespace
-
 exact_frames::~exact_frames()
 {
     delete[] frames;
@@ -30,7 +24,7 @@ bool exact_frames::compute(int32_t last_run, int width, int height)
     // The reference draws into an image of its own: the report's image is
     // the benchmark's, and the coverage buffer is what is kept.
     unsigned char* scratch =
-        new (std::nothrow) unsigned char[pixels * bytes_per_pixel + 1];
+        new (std::nothrow) unsigned char[pixels * bgra_image::bytes_per_pixel + 1];
     double* out = new (std::nothrow) double[pixels * 2 * polygon_test_count + 1];
     filler_kit* kit = nullptr;
     benchmark_suite* suite = nullptr;
@@ -39,7 +33,7 @@ bool exact_frames::compute(int32_t last_run, int width, int height)
     bool taken = false, ok = scratch && out;
     if (ok) {
         kit = exact_filler_descriptor.create(
-            {scratch, width, height, width * bytes_per_pixel});
+            {scratch, width, height, width * bgra_image::bytes_per_pixel});
         fillers = new (std::nothrow) filler* [1] {};
         names = new (std::nothrow) char* [1] {};
         ok = kit && fillers && names;
@@ -99,7 +93,8 @@ accuracy_figures measure_frame(const agg::rendering_buffer& image, const double*
         const uint8_t* row = image.row_ptr(y);
         const double* truth = exact + size_t(y) * size_t(width);
         for (int x = 0; x < width; ++x) {
-            const double mine = pixel_coverage_levels(row + x * bytes_per_pixel);
+            const double mine =
+                pixel_coverage_levels(row + x * bgra_image::bytes_per_pixel);
             const double want = truth[x] * 255.0;
             area += mine;
             exact_area += want;
@@ -141,7 +136,7 @@ void draw_exact_image(const double* exact, agg::rendering_buffer& out)
         const double* truth = exact + size_t(y) * size_t(width);
         for (int x = 0; x < width; ++x) {
             const uint8_t v = uint8_t(std::lround(255.0 * (1.0 - truth[x])));
-            uint8_t* p = row + x * bytes_per_pixel;
+            uint8_t* p = row + x * bgra_image::bytes_per_pixel;
             p[0] = p[1] = p[2] = v;
             p[3] = 255;
         }
@@ -158,10 +153,11 @@ void draw_error_image(const agg::rendering_buffer& image, const double* exact,
         const double* truth = exact + size_t(y) * size_t(width);
         for (int x = 0; x < width; ++x) {
             const double error =
-                pixel_coverage_levels(drawn + x * bytes_per_pixel) - truth[x] * 255.0;
+                pixel_coverage_levels(drawn + x * bgra_image::bytes_per_pixel) -
+                truth[x] * 255.0;
             const double strength = std::fmin(255.0, std::fabs(error) * 4.0);
             const uint8_t fade = uint8_t(std::lround(255.0 - strength));
-            uint8_t* p = row + x * bytes_per_pixel; // B, G, R, A
+            uint8_t* p = row + x * bgra_image::bytes_per_pixel; // B, G, R, A
             p[0] = error > 0 ? fade : 255;
             p[1] = fade;
             p[2] = error < 0 ? fade : 255;

@@ -20,7 +20,7 @@
 
 namespace {
 
-const int image_width = 640, image_height = 480, bytes_per_pixel = 4;
+const int image_width = 640, image_height = 480;
 
 // The most address space a probe child may add to what it inherited: far
 // above what any filler needs for these tests (under 100 MB measured), so
@@ -77,12 +77,13 @@ rlim_t address_space_now()
             setrlimit(RLIMIT_AS, &limit);
         }
     }
-    unsigned char* pixels =
-        new (std::nothrow) unsigned char[image_width * image_height * bytes_per_pixel];
+    unsigned char* pixels = new (std::nothrow) unsigned char[image_width * image_height *
+                                                             bgra_image::bytes_per_pixel];
     if (!pixels) _exit(3);
-    std::memset(pixels, 255, size_t(image_width) * image_height * bytes_per_pixel);
+    std::memset(pixels, 255,
+                size_t(image_width) * image_height * bgra_image::bytes_per_pixel);
     agg::rendering_buffer image(pixels, image_width, image_height,
-                                image_width * bytes_per_pixel);
+                                image_width * bgra_image::bytes_per_pixel);
     filler_lineup* lineup = nullptr;
     benchmark_suite* suite = nullptr;
     wire_multi_benchmark(image, &d, 1, lineup, suite);

@@ -39,7 +39,6 @@ const int exit_usage = 2;
 
 const int image_width = 640;
 const int image_height = 480;
-const int bytes_per_pixel = 4; // B, G, R, A
 
 const char program[] = "agg_perf_report";
 
@@ -117,8 +116,9 @@ bool write_chart(atomic_output_file& file, const result_layout& layout,
     const int32_t keys = layout.test_count * layout.filler_count;
     double* medians = new (std::nothrow) double[size_t(keys)];
     const char** notes = new (std::nothrow) const char*[size_t(keys)];
-    unsigned char* pixels = new (
-        std::nothrow) unsigned char[bar_chart_width * bar_chart_height * bytes_per_pixel];
+    unsigned char* pixels =
+        new (std::nothrow) unsigned char[bar_chart_width * bar_chart_height *
+                                         bgra_image::bytes_per_pixel];
     bool ok = medians && notes && pixels;
     if (ok) {
         for (int32_t k = 0; k < keys; ++k) notes[k] = results[k].note;
@@ -127,7 +127,7 @@ bool write_chart(atomic_output_file& file, const result_layout& layout,
                          : accuracy      ? results[k].accuracy.mean_abs_error
                                          : results[k].stats.median;
         agg::rendering_buffer image(pixels, bar_chart_width, bar_chart_height,
-                                    bar_chart_width * bytes_per_pixel);
+                                    bar_chart_width * bgra_image::bytes_per_pixel);
         bar_chart_data data = {layout.test_names, layout.test_count, layout.filler_names,
                                layout.filler_count, medians};
         data.notes = notes;
@@ -320,11 +320,11 @@ int main(int argc, char** argv)
     }
 
     report_run run;
-    run.pixels =
-        new (std::nothrow) unsigned char[image_width * image_height * bytes_per_pixel];
+    run.pixels = new (std::nothrow) unsigned char[image_width * image_height *
+                                                  bgra_image::bytes_per_pixel];
     if (!run.pixels) return fail_memory();
     run.image.attach(run.pixels, image_width, image_height,
-                     image_width * bytes_per_pixel);
+                     image_width * bgra_image::bytes_per_pixel);
 
     // The exact frames are computed and the fillers' tests decided before
     // anything is timed; comparing a frame with the exact one happens
@@ -339,11 +339,12 @@ int main(int argc, char** argv)
             return fail_memory();
     }
     if (options.accuracy && options.png_dir) {
-        run.scratch_pixels = new (
-            std::nothrow) unsigned char[image_width * image_height * bytes_per_pixel];
+        run.scratch_pixels =
+            new (std::nothrow) unsigned char[image_width * image_height *
+                                             bgra_image::bytes_per_pixel];
         if (!run.scratch_pixels) return fail_memory();
         run.scratch.attach(run.scratch_pixels, image_width, image_height,
-                           image_width * bytes_per_pixel);
+                           image_width * bgra_image::bytes_per_pixel);
     }
     // A probe fills every frame once more in a child: for an old library on
     // polygon 3 that is minutes, which a user at a terminal is told about.

@@ -14,8 +14,6 @@
 
 namespace {
 
-const float infinity = std::numeric_limits<float>::infinity();
-
 // The fill's points mapped ahead of the walk, for matrices and points so
 // large that the walk's own float mapping could overflow: in the walk's
 // order of operations, so that the walk (then given the identity) sees the
@@ -154,6 +152,7 @@ void accumulation_filler::fill(render_target& target, path_handle& path,
 
     const accumulation_buffer buffer = {cells, cell_stride, t.width, t.height,
                                         uint32_t(cell_stride * t.height)};
+    const float infinity = std::numeric_limits<float>::infinity();
     ring_bounds box = {infinity, infinity, -infinity, -infinity};
     int32_t start = 0;
     for (int32_t c = 0; c < p.contour_count; ++c) {

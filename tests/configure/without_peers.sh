@@ -8,9 +8,9 @@
 set -eu
 src=$1
 work=$2
-# No optimisation: the programs only have to build, link and answer, and an
-# unoptimised build takes a fraction of the time.
-cmake -S "$src" -B "$work" -DCMAKE_BUILD_TYPE=None \
+# No optimisation, and one unity source per library: the programs only have
+# to build, link and answer, and so they build in a fraction of the time.
+cmake -S "$src" -B "$work" -DCMAKE_BUILD_TYPE=None -DCMAKE_UNITY_BUILD=ON \
     -DAGG_PERF_SKIP_FILLERS="cairo;qt;freetype;libart;stb" \
     -DAGG_PERF_BUILD_TESTS=OFF -DAGG_PERF_BUILD_BENCH=OFF >"$work.configure.log" 2>&1 ||
     { cat "$work.configure.log"; exit 1; }
