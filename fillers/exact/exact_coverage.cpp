@@ -192,7 +192,7 @@ bool exact_coverage::sweep_row(int32_t row)
         const double low = e.y_top > top ? e.y_top : top;
         const double high = e.y_bottom < bottom ? e.y_bottom : bottom;
         if (high <= low) continue;
-        strip[m] = {low, high, low, i, e.winding, 0};
+        strip[m] = {low, high, low, 0.0, std::nan(""), i, e.winding, 0};
         heights[2 * m] = low;
         heights[2 * m + 1] = high;
         ++m;
@@ -241,15 +241,30 @@ bool exact_coverage::sweep_row(int32_t row)
 bool exact_coverage::sweep_slabs(double y_a, double y_b)
 {
     for (int32_t i = 0; i < active_count; ++i) {
-        const edge& e = edges[strip[active[i].strip].edge];
-        active[i].first = x_at(e, y_a);
+        strip_edge& s = strip[active[i].strip];
+        const edge& e = edges[s.edge];
+        // An edge that spanned the slab before has its x here already, from
+        // the same x_at at the same height.
+        active[i].first = s.x_saved_at == y_a ? s.x_saved : x_at(e, y_a);
         active[i].second = x_at(e, y_b);
+        s.x_saved = active[i].second;
+        s.x_saved_at = y_b;
     }
     auto by_keys = [](const keyed& a, const keyed& b) {
         return a.first < b.first || (a.first == b.first && a.second < b.second);
     };
     auto unnoted = [](const keyed&, const keyed&) { return true; };
     insertion_sort(active, active_count, by_keys, unnoted);
+
+    // Sorted by x at the top, with x at the foot never decreasing: no two
+    // edges pass each other (the sort below would move nothing).
+    bool passing = false;
+    for (int32_t i = 1; i < active_count && !passing; ++i)
+        passing = active[i].second < active[i - 1].second;
+    if (!passing) {
+        walk(y_a);
+        return true;
+    }
 
     // Sorting again by x at the slab's foot moves each edge past exactly the
     // edges it crosses; two edges passing each other differ strictly in x at
@@ -279,6 +294,23 @@ bool exact_coverage::sweep_slabs(double y_a, double y_b)
 
     std::sort(crossings, crossings + crossing_count);
     crossing_count = std::unique(crossings, crossings + crossing_count) - crossings;
+
+    // An edge that passes no other keeps its place through the slab, so only
+    // the places from the first to the last where the orders at the top and
+    // at the foot differ change hands, and the edges left of them wind alike
+    // throughout: after the first piece, which follows the edges that came
+    // and went at y_a, only those places are sorted and walked again.
+    int32_t moved_begin = 0, moved_end = active_count;
+    while (moved_begin < moved_end &&
+           scratch[moved_begin].strip == active[moved_begin].strip)
+        ++moved_begin;
+    while (moved_end > moved_begin &&
+           scratch[moved_end - 1].strip == active[moved_end - 1].strip)
+        --moved_end;
+    int32_t winding_left = 0;
+    for (int32_t i = 0; i < moved_begin; ++i)
+        winding_left += strip[active[i].strip].winding;
+
     auto by_x = [](const keyed& a, const keyed& b) { return a.first < b.first; };
     double y_0 = y_a;
     for (int64_t k = 0; k <= crossing_count; ++k) {
@@ -286,10 +318,13 @@ bool exact_coverage::sweep_slabs(double y_a, double y_b)
         // No two edges cross inside the slab [y_0, y_1]: their order at its
         // middle is their order throughout.
         const double middle = 0.5 * (y_0 + y_1);
-        for (int32_t i = 0; i < active_count; ++i)
+        for (int32_t i = moved_begin; i < moved_end; ++i)
             active[i].first = x_at(edges[strip[active[i].strip].edge], middle);
-        insertion_sort(active, active_count, by_x, unnoted);
-        walk(y_0);
+        insertion_sort(active + moved_begin, moved_end - moved_begin, by_x, unnoted);
+        if (k == 0)
+            walk(y_0);
+        else
+            walk(y_0, moved_begin, moved_end, winding_left);
         y_0 = y_1;
     }
     return true;
@@ -297,8 +332,12 @@ bool exact_coverage::sweep_slabs(double y_a, double y_b)
 
 void exact_coverage::walk(double y_start)
 {
-    int32_t winding = 0;
-    for (int32_t i = 0; i < active_count; ++i) {
+    walk(y_start, 0, active_count, 0);
+}
+
+void exact_coverage::walk(double y_start, int32_t begin, int32_t end, int32_t winding)
+{
+    for (int32_t i = begin; i < end; ++i) {
         strip_edge& s = strip[active[i].strip];
         const bool before = non_zero ? winding != 0 : (winding & 1) != 0;
         winding += s.winding;

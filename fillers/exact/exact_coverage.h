@@ -83,6 +83,9 @@ private:
     {
         double y_low, y_high;
         double run_start;
+        // x at height x_saved_at, kept from the slab before, whose foot is
+        // the next slab's top [pixels]; x_saved_at is NaN until then.
+        double x_saved, x_saved_at;
         int32_t edge;
         int32_t winding;
         int32_t run_role;
@@ -103,6 +106,9 @@ private:
     // each slab; false when memory runs out.
     bool sweep_slabs(double y_a, double y_b);
     void walk(double y_start);
+    // Walks active[begin, end) from y_start on, winding being the winding
+    // left of active[begin].
+    void walk(double y_start, int32_t begin, int32_t end, int32_t winding);
     void end_run(strip_edge& s, double y_end);
     // Adds role times the area right of the segment within each column.
     void accumulate(double x0, double y0, double x1, double y1, double role);
