@@ -37,6 +37,7 @@ struct benchmark_result
     run_statistics cpu;
     const round_summary* rounds = nullptr; // round_count entries, in round order
     int32_t round_count = 0;
+    bool cpu_clock = false; // stats and interval are on thread CPU time
     // Errors against the exact reference (first round's first and last
     // frame); not measured with --no-accuracy.
     accuracy_figures accuracy;

@@ -39,15 +39,21 @@ median_interval compute_median_interval(double* samples, int32_t count, double c
     return m;
 }
 
-ratio_interval compute_ratio_interval(const median_interval& a, const median_interval& b)
+ratio_interval compute_paired_ratio_interval(const double* a, const double* b,
+                                             int32_t count, double* scratch,
+                                             double confidence)
 {
-    ratio_interval r;
-    if (b.count <= 0 || b.low <= 0.0) return r;
-    r.known = true;
-    r.ratio = a.median / b.median;
-    r.low = a.low / b.high;
-    r.high = a.high / b.low;
-    return r;
+    int32_t n = 0;
+    for (int32_t r = 0; r < count; ++r)
+        if (b[r] > 0.0) scratch[n++] = a[r] / b[r];
+    ratio_interval out;
+    if (n == 0) return out;
+    const median_interval m = compute_median_interval(scratch, n, confidence);
+    out.known = true;
+    out.ratio = m.median;
+    out.low = m.low;
+    out.high = m.high;
+    return out;
 }
 
 bool interval_is_noisy(double centre, double low, double high)

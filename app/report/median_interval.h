@@ -1,5 +1,6 @@
-// Confidence intervals for a median and for the ratio of two medians, with
-// no assumption about the shape of the distribution of run times.
+// Confidence intervals for a median and for the ratio of two fillers' times
+// paired round by round, with no assumption about the shape of the
+// distribution of run times.
 //
 // The median's interval is [x(k), x(n + 1 - k)] of the n sorted samples
 // (ranks from 1). The population median lies below x(k) only when fewer
@@ -46,10 +47,7 @@ struct median_interval
 median_interval compute_median_interval(double* samples, int32_t count,
                                         double confidence);
 
-// a.median / b.median, bounded by a.low / b.high and a.high / b.low: when
-// both medians' intervals hold their true medians, this holds the true
-// ratio, so for independent samples its coverage is at least the product of
-// the two (0.95 x 0.95 > 0.90). known is false when b's interval reaches 0.
+// A ratio of two fillers' times with its interval.
 struct ratio_interval
 {
     bool known = false;
@@ -58,7 +56,16 @@ struct ratio_interval
     double high = 0.0;
 };
 
-ratio_interval compute_ratio_interval(const median_interval& a, const median_interval& b);
+// The median of the per-round ratios a[r] / b[r] with its interval at
+// confidence, from the same order statistics as a median's. A round runs
+// both fillers within the same minute or so, and a slow stretch of the
+// machine slows both: pairing them by round cancels what they share, where
+// bounds made from the two medians' intervals would add it up instead.
+// Rounds where b is not positive are left out; known is false when none is
+// left. scratch holds count doubles.
+ratio_interval compute_paired_ratio_interval(const double* a, const double* b,
+                                             int32_t count, double* scratch,
+                                             double confidence);
 
 // Half of (high - low) exceeds noisy_half_width times centre.
 bool interval_is_noisy(double centre, double low, double high);

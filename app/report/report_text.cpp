@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/overlay_text.h"
+#include "app/report/report_options.h"
 
 namespace {
 
@@ -110,6 +111,27 @@ void print_comparison_table(FILE* out, const result_layout& layout,
     }
 }
 
+namespace {
+
+// a's ratio to ref round by round, on the tables' clock; rounds where either
+// ran nothing are left out.
+ratio_interval paired_ratio(const benchmark_result& a, const benchmark_result& ref)
+{
+    double mine[report_max_rounds], theirs[report_max_rounds], scratch[report_max_rounds];
+    int32_t n = 0;
+    for (int32_t r = 0; r < a.round_count && r < ref.round_count && n < report_max_rounds;
+         ++r) {
+        const round_summary &x = a.rounds[r], &y = ref.rounds[r];
+        if (x.runs <= 0 || y.runs <= 0) continue;
+        mine[n] = a.cpu_clock ? x.cpu_median_ms : x.wall_median_ms;
+        theirs[n] = ref.cpu_clock ? y.cpu_median_ms : y.wall_median_ms;
+        ++n;
+    }
+    return compute_paired_ratio_interval(mine, theirs, n, scratch, median_confidence);
+}
+
+} // namespace
+
 void print_interval_table(FILE* out, const result_layout& layout,
                           const benchmark_result* results, int32_t reference,
                           int32_t rounds)
@@ -139,10 +161,7 @@ void print_interval_table(FILE* out, const result_layout& layout,
         std::snprintf(line + at, sizeof line - at, "  %7s  %s", "ratio", "interval");
     trim_and_print(out, line);
     for (int32_t t = 0; t < tests; ++t) {
-        // A reference left out of a test gives no ratios there.
-        const median_interval base = results[reference * tests + t].note
-                                         ? median_interval()
-                                         : results[reference * tests + t].interval;
+        const benchmark_result& base = results[reference * tests + t];
         for (int32_t f = 0; f < fillers; ++f) {
             if (const char* note = results[f * tests + t].note) {
                 std::snprintf(line, sizeof line, "%-*s  %-*s %s", test_width,
@@ -156,7 +175,9 @@ void print_interval_table(FILE* out, const result_layout& layout,
             at = std::snprintf(line, sizeof line, "%-*s  %-*s %10.4f  %10.4f .. %-10.4f",
                                test_width, or_empty(layout.test_names[t]), filler_width,
                                or_empty(layout.filler_names[f]), m.median, m.low, m.high);
-            const ratio_interval r = compute_ratio_interval(m, base);
+            // A reference left out of a test gives no ratios there.
+            const ratio_interval r =
+                base.note ? ratio_interval() : paired_ratio(results[f * tests + t], base);
             if (fillers > 1 && f == reference) {
                 // Blank ratio bounds keep the marks after them in one column.
                 at +=

@@ -31,11 +31,11 @@ void print_comparison_table(FILE* out, const result_layout& layout,
                             const benchmark_result* results, int32_t reference);
 
 // Per test and filler, the median of the rounds' medians with its interval,
-// and for fillers other than reference the ratio to it with its interval
-// (compute_ratio_interval); "noisy" ends a row whose median or ratio
-// interval is wider than noisy_half_width allows. The heading gives the
-// intervals' coverage for rounds medians, and the rounds that 95 % takes
-// when it falls short.
+// and for fillers other than reference the median of its per-round ratios
+// to it with their interval (compute_paired_ratio_interval); "noisy" ends a
+// row whose median or ratio interval is wider than noisy_half_width allows. The heading
+// gives the intervals' coverage for rounds medians, and the rounds that 95 % takes when
+// it falls short.
 void print_interval_table(FILE* out, const result_layout& layout,
                           const benchmark_result* results, int32_t reference,
                           int32_t rounds);

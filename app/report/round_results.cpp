@@ -147,6 +147,7 @@ void round_results::summarize(benchmark_result* results, bool cpu_clock)
         out.interval = compute_median_interval(scratch, rounds, median_confidence);
         out.rounds = key_means;
         out.round_count = rounds;
+        out.cpu_clock = cpu_clock;
     }
 }
 

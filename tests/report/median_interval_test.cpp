@@ -6,7 +6,8 @@
 
 // The order-statistic interval against binomial sums worked out by hand
 // (and for n = 1000 and 2000 by an independent binomial routine), the
-// intervals it picks from samples, and the ratio's bounds.
+// intervals it picks from samples, the noisy mark, and the ratio paired
+// round by round.
 
 namespace {
 
@@ -66,50 +67,55 @@ TEST(median_interval, takes_the_order_statistics_of_the_sorted_samples)
     EXPECT_EQ(m.median, 0.0);
 }
 
-struct ratio_case
+TEST(interval_is_noisy, past_a_half_width_of_five_percent_of_the_centre)
 {
-    const char* what;
-    median_interval a, b;
-    bool known;
-    double ratio, low, high;
-    bool noisy;
-};
-
-median_interval interval(double median, double low, double high)
-{
-    median_interval m;
-    m.count = 10;
-    m.median = median;
-    m.low = low;
-    m.high = high;
-    return m;
+    EXPECT_TRUE(interval_is_noisy(2.0, 1.9 / 1.05, 2.1 / 0.95)); // half-width 0.15
+    EXPECT_FALSE(interval_is_noisy(1.5, 1.47, 1.53));            // 2 %
+    // The threshold itself: a half-width of exactly 5 % is not yet noisy.
+    EXPECT_FALSE(interval_is_noisy(1.0, 0.95, 1.05 - 1e-12));
+    EXPECT_TRUE(interval_is_noisy(1.0, 0.94, 1.05));
 }
 
-TEST(ratio_interval, bounds_are_the_extreme_quotients_and_noisy_past_five_percent)
+struct paired_case
 {
-    const ratio_case cases[] = {
-        // 2/1 within 1.9/1.05 .. 2.1/0.95: half-width 0.15, over 5 % of 2.
-        {"wide", interval(2, 1.9, 2.1), interval(1, 0.95, 1.05), true, 2.0, 1.9 / 1.05,
-         2.1 / 0.95, true},
-        // 3/2 within 2.97/2.02 .. 3.03/1.98: half-width 0.030, 2 % of 1.5.
-        {"tight", interval(3, 2.97, 3.03), interval(2, 1.98, 2.02), true, 1.5,
-         2.97 / 2.02, 3.03 / 1.98, false},
-        {"reference reaching zero", interval(3, 2, 4), interval(1, 0, 2), false, 0, 0, 0,
-         false},
+    const char* what;
+    std::vector<double> a, b; // per-round medians
+    bool known;
+    double ratio, low, high;
+};
+
+TEST(paired_ratio_interval, is_the_median_of_the_rounds_ratios_with_its_interval)
+{
+    const paired_case cases[] = {
+        // Both fillers slowed alike from round to round: the ratio holds
+        // exactly, however far the medians spread.
+        {"common drift cancels", {2, 4, 6}, {1, 2, 3}, true, 2.0, 2.0, 2.0},
+        // Five rounds give the whole range of the ratios.
+        {"whole range", {3, 2, 4, 2, 2}, {1, 1, 2, 1, 1}, true, 2.0, 2.0, 3.0},
+        // Nine rounds leave out the most extreme ratio at either end
+        // (ranks 2 and 8 of 9).
+        {"extremes left out",
+         {1.0, 1.5, 2.0, 2.0, 2.0, 2.0, 2.0, 2.5, 9.0},
+         {1, 1, 1, 1, 1, 1, 1, 1, 1},
+         true,
+         2.0,
+         1.5,
+         2.5},
+        // A round where the reference has no time is left out.
+        {"empty round left out", {4, 6, 100}, {2, 3, 0}, true, 2.0, 2.0, 2.0},
+        {"nothing left", {4}, {0}, false, 0, 0, 0},
     };
-    for (const ratio_case& c : cases) {
+    for (const paired_case& c : cases) {
         SCOPED_TRACE(c.what);
-        const ratio_interval r = compute_ratio_interval(c.a, c.b);
+        std::vector<double> scratch(c.a.size());
+        const ratio_interval r = compute_paired_ratio_interval(
+            c.a.data(), c.b.data(), int32_t(c.a.size()), scratch.data(), 0.95);
         EXPECT_EQ(r.known, c.known);
         if (!r.known) continue;
         EXPECT_DOUBLE_EQ(r.ratio, c.ratio);
         EXPECT_DOUBLE_EQ(r.low, c.low);
         EXPECT_DOUBLE_EQ(r.high, c.high);
-        EXPECT_EQ(interval_is_noisy(r.ratio, r.low, r.high), c.noisy);
     }
-    // The threshold itself: a half-width of exactly 5 % is not yet noisy.
-    EXPECT_FALSE(interval_is_noisy(1.0, 0.95, 1.05 - 1e-12));
-    EXPECT_TRUE(interval_is_noisy(1.0, 0.94, 1.05));
 }
 
 } // namespace

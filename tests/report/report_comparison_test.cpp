@@ -92,16 +92,30 @@ median_interval interval(double median, double low, double high, double coverage
 
 TEST(report_intervals, rows_give_median_ratio_their_intervals_and_marks)
 {
-    // Two tests t and u, fillers A (the reference) and B. In u the
-    // reference's interval reaches 0, so B's ratio has no bounds.
+    // Two tests t and u, fillers A (the reference) and B, three rounds. In u
+    // the reference ran nothing in any round, so B has no ratio there.
     const char* const fillers[] = {"A", "B"};
     const char* const tests[] = {"t", "u"};
     const result_layout layout = {fillers, 2, tests, 2};
+    // Round medians [ms]: B/t's ratio to A/t is 2.0, 2.2 and 1.6 round by
+    // round, though both spread by a quarter.
+    round_summary rounds[4][3];
+    const double wall[4][3] = {{2.0, 2.5, 1.95}, {0, 0, 0}, {4.0, 5.5, 3.12}, {3, 3, 3}};
+    for (int k = 0; k < 4; ++k)
+        for (int r = 0; r < 3; ++r) {
+            rounds[k][r].runs = k == 1 ? 0 : 10;
+            rounds[k][r].wall_median_ms = wall[k][r];
+            rounds[k][r].cpu_median_ms = 1.0; // not the tables' clock here
+        }
     benchmark_result results[4];
     results[0].interval = interval(2, 1.95, 2.05, 0.96); // A/t: tight
     results[1].interval = interval(1, 0, 2, 0.96);       // A/u: wide
     results[2].interval = interval(4, 3, 5, 0.96);       // B/t: wide
     results[3].interval = interval(3, 2.9, 3.1, 0.96);   // B/u: tight
+    for (int k = 0; k < 4; ++k) {
+        results[k].rounds = rounds[k];
+        results[k].round_count = 3;
+    }
 
     char* text = nullptr;
     size_t size = 0;
@@ -111,14 +125,14 @@ TEST(report_intervals, rows_give_median_ratio_their_intervals_and_marks)
     // are the fewest that reach 95 %.
     print_interval_table(out, layout, results, 0, 3);
     std::fclose(out);
-    // B/t's ratio 4/2 lies within 3/2.05 = 1.463 and 5/1.95 = 2.564.
+    // B/t's ratio is the median of 2.0, 2.2 and 1.6, within their range.
     EXPECT_EQ(
         std::string(text, size),
         "intervals from the medians of 3 rounds, coverage 75.0% (95% takes 6): "
         "median ms per run; x = ratio to A\n"
         "test  filler  median ms  interval ms                 ratio  interval\n"
         "t     A          2.0000      1.9500 .. 2.0500      x 1.000\n"
-        "t     B          4.0000      3.0000 .. 5.0000      x 2.000    1.463 .. 2.564"
+        "t     B          4.0000      3.0000 .. 5.0000      x 2.000    1.600 .. 2.200"
         "    noisy\n"
         "u     A          1.0000      0.0000 .. 2.0000      x 1.000"
         "                      noisy\n"
