@@ -4,9 +4,14 @@
 // holds guard bytes before the first row, after the last row and at the end
 // of every row (the stride is wider than a row). Any write outside the image
 // changes a guard byte.
+//
+// The loops over every byte live in guarded_bgra_image.cpp, which builds
+// optimised while the tests around it do not: whole-image checks after every
+// fill were most of the peer tests' time.
 #ifndef TESTS_SUPPORT_GUARDED_BGRA_IMAGE_H
 #define TESTS_SUPPORT_GUARDED_BGRA_IMAGE_H
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -26,11 +31,8 @@ public:
         clear();
     }
 
-    void clear()
-    {
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width * 4; ++x) bytes[offset(0, y) + x] = 255;
-    }
+    // Every pixel opaque white; the guards stay.
+    void clear();
 
     uint8_t* pixels() { return &bytes[margin]; }
     bgra_image view() { return {pixels(), width, height, stride}; }
@@ -40,46 +42,18 @@ public:
     int coverage(int x, int y) const { return 255 - pixel(x, y)[0]; }
 
     // Every pixel's coverage, row by row.
-    std::vector<uint8_t> coverage_map() const
-    {
-        std::vector<uint8_t> out(size_t(width) * size_t(height));
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                out[size_t(y) * size_t(width) + size_t(x)] = uint8_t(coverage(x, y));
-        return out;
-    }
+    std::vector<uint8_t> coverage_map() const;
 
     // Sum of coverage / 255: the covered area in square pixels.
-    double area() const
-    {
-        double sum = 0;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) sum += coverage(x, y);
-        return sum / 255.0;
-    }
+    double area() const;
 
     bool blank() const { return area() == 0.0; }
 
     // Index of the first guard byte that changed, or -1.
-    long changed_guard() const
-    {
-        for (long i = 0; i < long(bytes.size()); ++i) {
-            const long at = i - margin;
-            const bool in_image =
-                at >= 0 && at < long(stride) * height && at % stride < width * 4;
-            if (!in_image && bytes[size_t(i)] != guard) return i;
-        }
-        return -1;
-    }
+    long changed_guard() const;
 
     // The image's bytes without the guards, row by row.
-    std::vector<uint8_t> copy_pixels() const
-    {
-        std::vector<uint8_t> out;
-        for (int y = 0; y < height; ++y)
-            out.insert(out.end(), pixel(0, y), pixel(0, y) + width * 4);
-        return out;
-    }
+    std::vector<uint8_t> copy_pixels() const;
 
     const int width, height, stride;
     std::vector<uint8_t> bytes;
