@@ -20,7 +20,10 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS) -- --no-print-directory
 
-run: build
+# Builds only the two programs it runs, quietly: one line, and the build's
+# own output only when it fails (kept in $(BUILD_DIR)/run-build.log).
+run: configure
+	@sh scripts/build-quiet.sh $(BUILD_DIR) $(JOBS) agg_perf_test agg_perf_report
 	@sh scripts/run.sh $(BUILD_DIR)
 
 test: build
