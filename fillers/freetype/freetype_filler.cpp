@@ -1,38 +1,6 @@
-// Calls compared. First agg_perf_report --fillers agg,freetype --rounds 3
-// --iterations 60 --no-accuracy --clock cpu, one run per call; ratios to AGG,
-// polygon 1 e/o / n/z, 2, 3:
-// - FT_Outline_Render, FT_RASTER_FLAG_AA | _DIRECT | _CLIP, gray spans
-//   blended here, clip box the whole image: 3.5/3.4, 2.4/2.7, 2.5/2.6.
-// - the same without _CLIP (our span callback still clips): 3.5/4.9,
-//   0.95/0.90, 3.0/2.5.
-// - FT_Outline_Render into an 8-bit bitmap of the polygon's box within the
-//   image (outline moved there with FT_Outline_Translate, bitmap cleared
-//   first, bands rendered into their rows of it), then the bitmap blended:
-//   3.6/3.6, 0.91/1.3, 2.9/2.8.
-// - FT_Outline_Get_Bitmap into that bitmap: 2.9/3.2, 0.54/0.90, 1.9/2.5.
-// AGG's own medians moved by a third between these runs, so the variants
-// were then alternated in one process (a throwaway program, thread CPU time,
-// medians of 150 to 180 fills at the test set's first 30 matrices); ratios
-// to the whole-image clip box, same tests:
-// - no _CLIP 0.97/1.2, 0.42/0.37, 0.94/1.0; the bitmap 1.05/1.2, 0.44/0.43,
-//   1.15/0.99; FT_Outline_Get_Bitmap 1.09/1.2, 0.62/0.49, 1.04/1.03.
-// - second run: no _CLIP 1.15/0.98, 0.33/0.34, 0.94/1.0; clip box confined
-//   to the polygon's box in the image 1.11/1.01, 0.34/0.33, 1.17/0.74; to
-//   its rows only (kept) 1.13/1.14, 0.36/0.33, 1.25/1.07. Polygon 3 is
-//   drawn in bands, whose clip boxes were already their own rows: the kept
-//   change leaves it alone, so its 1.25/1.07 is the noise of this machine.
-// Every variant drew the same pixels (same errors against exact coverage).
-// What matters is the rows the rasterizer is given: polygon 2 (15444 points
-// in about 30 of the image's 480 rows) takes two to three times as long
-// under a whole-image clip box as under any call that confines the rows (no
-// clip box, where FreeType falls back on the outline's own box; a bitmap of
-// the polygon's box; a clip box of its rows). Polygon 1 (about 120 rows)
-// shows no such gain within the noise. Beyond that the bitmap calls add a
-// clear and a pass over the bitmap and were no faster. Kept: direct spans,
-// as FreeType's users blend into an image of their own, with the clip box
-// the image's columns and the polygon's rows within it, so FreeType still
-// drops what lies outside the image. The kept call in the report run above:
-// 3.2/2.8, 0.49/0.49, 1.7/1.7.
+// Direct spans blended here, as FreeType's users blend into an image of their own;
+// the clip box is the image's columns and only the polygon's rows, because the rows
+// it is given drive the cost. Calls tried, with figures: docs/fillers.md (freetype).
 
 #include "fillers/freetype/freetype_filler.h"
 

@@ -1,25 +1,6 @@
-// Calls compared, alternated in one process (a throwaway program: thread CPU
-// time, medians of 100 fills per call at the test set's first 20 matrices,
-// 12 on polygon 3, whose fills take up to a second); ratios to the kept
-// calls, polygon 1 e/o / n/z, 2, 3:
-// - the matrix applied here into a kept ArtVpath array instead of
-//   art_vpath_affine_transform's fresh one: 0.97/1.01, 1.01/0.98, 0.99/1.04.
-//   The same pixels; the intersector's sweep is the cost, not the copy.
-// - art_render_new over the image's BGRA pixels (three channels and a
-//   separate alpha, the colour given as blue, green, red so each lands in
-//   its byte) + art_render_svp + art_render_image_solid + art_render_invoke:
-//   1.03/1.05, 1.20/1.05. Its coverage wraps round where libart's outline
-//   sums past 0..255: largest error against exact coverage on polygon 1
-//   252/254 levels instead of 47/30; on polygon 3 4511/3401 pixels off by
-//   more than 16 levels instead of 1191/468.
-// - art_gray_svp_aa into an 8-bit buffer of the box, then blended here:
-//   1.05/1.06, 1.39/0.95; wraps round the same way (polygon 1 largest error
-//   251/255; polygon 3 4182/2389 pixels off by more than 16).
-// art_rgb_svp_alpha and art_rgb_svp_aa write 3-byte RGB pixels, not this
-// BGRA image; libart has no RGBA counterpart of them (art_rgba.h only fills
-// and composites runs). Kept: libart's own transform and art_svp_render_aa
-// with the steps blended here, clamped, the only render that draws right
-// and no slower than the others.
+// libart's own transform and art_svp_render_aa with its steps blended here,
+// clamped: the only render that draws right (libart's others wrap coverage round)
+// and no slower. Calls tried, with figures: docs/fillers.md (libart).
 
 #include "fillers/libart/libart_filler.h"
 

@@ -1,23 +1,6 @@
-// Calls compared (agg_perf_report --fillers agg,qt --iterations 20; ratios to
-// AGG, polygon 1 e/o / n/z, 2, 3, from two runs each on a shared machine):
-// - setTransform + fillPath of the stored QPainterPath (kept): 8.1/9.0,
-//   2.9/3.7, 24/22; 11/12, 4.7/7.4, 15/13.
-// - setTransform + setBrush + drawPath, no pen: 9.1/13, 4.4/4.0, 17/21;
-//   9.1/9.0, 2.9/2.9, 18/17. The same engine call; a pen would add a stroke.
-// - setTransform + drawPolygon(QPointF*, n, rule) of a stored QPolygonF:
-//   12/13, 11/11, 15/13; 9.1/9.4, 3.2/3.3, 12/12. Points mapped here and
-//   drawPolygon with no transform: 8.6/9.0, 3.7/3.9, 11/9.5; 9.1/9.2,
-//   3.3/3.0, 11/11. Both leave one pixel row of polygon 3 too light (254 and
-//   210 pixels off by more than 16 levels instead of 90 and 46), so they are
-//   not kept although faster there; one ring per call would also need the
-//   path for several contours.
-// - points mapped here into a second QPainterPath (setElementPositionAt),
-//   then fillPath: 9.6/9.1, 2.9/2.1, 32/33 (one run).
-// fillPath is kept: the accurate calls differ by less than the noise between
-// runs, and fillPath takes the brush without touching the pen. Render hints:
-// Antialiasing, plus Qt's default TextAntialiasing, which only text reads. Polygon 3's
-// cost lies in the engine's scan conversion, the same code under every call above (98 %
-// of the samples in libQt5Gui).
+// fillPath of the stored path under setTransform: the plain call Qt's users
+// write. The other calls tried were no faster beyond the noise, or drew a row of
+// polygon 3 too light; figures and the command in docs/fillers.md (qt).
 
 #include "fillers/qt/qt_filler.h"
 

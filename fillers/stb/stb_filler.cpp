@@ -1,24 +1,6 @@
-// Calls compared, alternated in one process (a throwaway program: thread CPU
-// time, medians of 240 fills per call at the test set's first 40 matrices);
-// ratios to the kept call, polygon 1, 2, 3 (non-zero: the only rule drawn):
-// - stb's default vertex, shorts, at 1/32 pixel with stbtt_Rasterize's
-//   scale 1/32: 1.03, 0.71, 0.65; a second run 1.01, 0.84, 0.75. Every
-//   point moves up to 1/64 pixel: mean error against exact coverage 0.54,
-//   3.2, 0.18 levels instead of 0.19, 2.9, 0.062.
-// - shorts at 1/64 pixel about the box's centre (a short holds +-512
-//   pixels), the centre given as the shift: 1.04, 0.92, 0.76; mean error
-//   0.33, 3.0, 0.11. The float vertices rounded to the same 1/64 grid drew
-//   the same pixels and were as fast (0.70 and 0.72 on polygons 2 and 3
-//   against 0.74 and 0.76 in one run): the speed comes from the snapped
-//   points, not from the vertex type.
-// - the translation as stbtt_Rasterize's shift_x and shift_y instead of in
-//   the transform here: the same pixels, 1.01, 1.00, 1.21, where a second
-//   copy of the kept call measured 0.98, 0.90, 0.95 in another run: noise.
-// - the flatness argument only flattens curves; these polygons have none.
-// stbtt_Rasterize writes only into an 8-bit bitmap, so the bitmap and the
-// blend stay. Kept: float vertices, unsnapped, scale 1, no shift. Snapping
-// buys a quarter to a third of polygon 3's time but makes the mean error on
-// polygons 1 and 3 1.7 to 2.9 times larger.
+// Float vertices, unsnapped, scale 1, no shift: snapping to a 1/32 or 1/64 pixel
+// grid buys time but makes the mean error larger. stbtt_Rasterize writes only 8-bit
+// bitmaps, so the bitmap and blend stay. Calls tried: docs/fillers.md (stb).
 
 #include "fillers/stb/stb_filler.h"
 
