@@ -7,6 +7,7 @@
 #include <new>
 
 #include "app/report/round_schedule.h"
+#include "app/report/sorted_median.h"
 
 round_results::~round_results()
 {
@@ -115,11 +116,8 @@ void round_results::take_round(int32_t round, const benchmark_suite& suite,
             if (runs > 0) {
                 m.wall_ms /= runs;
                 m.cpu_ms /= runs;
-                const int32_t mid = runs / 2;
-                const double* w = wall + at;
-                const double* c = cpu + at;
-                m.wall_median_ms = runs % 2 ? w[mid] : (w[mid - 1] + w[mid]) / 2.0;
-                m.cpu_median_ms = runs % 2 ? c[mid] : (c[mid - 1] + c[mid]) / 2.0;
+                m.wall_median_ms = sorted_median(wall + at, runs);
+                m.cpu_median_ms = sorted_median(cpu + at, runs);
             }
             elapsed_us[key] =
                 int32_t(uint32_t(elapsed_us[key]) + uint32_t(suite.slot_elapsed_us(s)));
