@@ -35,6 +35,7 @@
 
 #include "app/filler_table.h"
 #include "app/report/png_image_writer.h"
+#include "app/report/sorted_median.h"
 #include "bench/fill_curve_chart.h"
 #include "bench/fill_curve_points.h"
 #include "harness/test_case.h"
@@ -104,8 +105,7 @@ struct point_result
 double median(std::vector<double>& v)
 {
     std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    return v.empty() ? 0 : sorted_median(v.data(), int32_t(v.size()));
 }
 
 void clear_white(agg::rendering_buffer& image)

@@ -33,6 +33,7 @@
 #include "app/benchmark_step.h"
 #include "app/benchmark_wiring.h"
 #include "app/report/run_recorder.h"
+#include "app/report/sorted_median.h"
 #include "harness/tick_counter.h"
 #include "polygons/polygon_data.h"
 #include "polygons/polygon_test_set.h"
@@ -97,8 +98,7 @@ private:
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
+    return sorted_median(v.data(), int32_t(v.size()));
 }
 
 void report_vs_direct(benchmark::State& state)

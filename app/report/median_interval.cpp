@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/report/sorted_median.h"
+
 order_interval median_order_interval(int32_t count, double confidence)
 {
     if (count <= 0) return {0, -1, 0.0};
@@ -29,9 +31,8 @@ median_interval compute_median_interval(double* samples, int32_t count, double c
     median_interval m;
     if (count <= 0) return m;
     std::sort(samples, samples + count);
-    const int32_t mid = count / 2;
     m.count = count;
-    m.median = count % 2 ? samples[mid] : (samples[mid - 1] + samples[mid]) / 2.0;
+    m.median = sorted_median(samples, count);
     const order_interval o = median_order_interval(count, confidence);
     m.low = samples[o.lower];
     m.high = samples[o.upper];

@@ -9,6 +9,8 @@
 
 #include <png.h>
 
+#include "app/report/atomic_output_file.h"
+
 namespace {
 
 // libpng reports errors by longjmp back into write_png; nothing with a
@@ -38,6 +40,13 @@ void free_for_png(png_structp, png_voidp p)
 bool is_name_char(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// dir/name, or false when it does not fit.
+bool join_path(char* out, std::size_t size, const char* dir, const char* name)
+{
+    const int n = std::snprintf(out, size, "%s/%s", dir, name);
+    return n >= 0 && std::size_t(n) < size;
 }
 
 } // namespace
@@ -101,4 +110,27 @@ bool png_file_name(char* name, std::size_t size, int slot, const char* key,
     for (const char* t = test_name; *t; ++t, ++p)
         if (!is_name_char(*p)) *p = '_';
     return true;
+}
+
+bool write_png_file(const char* path, const agg::rendering_buffer& image)
+{
+    atomic_output_file file;
+    if (!file.open(path)) return false;
+    if (!write_png(file.stream(), image))
+        return false; // errno set; file removes the partial stream
+    return file.commit();
+}
+
+bool write_png_named(const char* dir, int slot, const char* key, const char* test_name,
+                     const char* which, const agg::rendering_buffer& image, char* path,
+                     std::size_t path_size)
+{
+    char name[192];
+    if (!png_file_name(name, sizeof name, slot, key, test_name, which) ||
+        !join_path(path, path_size, dir, name)) {
+        if (path_size > 0) path[0] = '\0';
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    return write_png_file(path, image);
 }

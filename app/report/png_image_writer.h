@@ -21,4 +21,16 @@ bool write_png(FILE* out, const agg::rendering_buffer& image);
 bool png_file_name(char* name, std::size_t size, int slot, const char* key,
                    const char* test_name, const char* which);
 
+// Writes image to path through an atomic_output_file: the file appears
+// complete or not at all. False, with errno set, otherwise.
+bool write_png_file(const char* path, const agg::rendering_buffer& image);
+
+// Writes image as dir/<the name png_file_name makes>, as write_png_file
+// does. False, with errno set, otherwise; path (path_size bytes) then holds
+// the file's path, or is empty when the path does not fit (errno
+// ENAMETOOLONG).
+bool write_png_named(const char* dir, int slot, const char* key, const char* test_name,
+                     const char* which, const agg::rendering_buffer& image, char* path,
+                     std::size_t path_size);
+
 #endif

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "app/filler_table.h"
+#include "app/report/report_failure.h"
 
 namespace {
 
@@ -278,4 +279,26 @@ parse_outcome parse_report_options(int argc, const char* const* argv,
     }
     if (help) return parse_outcome::help;
     return list ? parse_outcome::list_fillers : parse_outcome::run;
+}
+
+bool accept_command_line(int argc, const char* const* argv, report_options& options,
+                         int& exit_status)
+{
+    char error[256];
+    exit_status = 0;
+    switch (parse_report_options(argc, argv, options, error, sizeof error)) {
+    case parse_outcome::help:
+        print_report_usage(stdout);
+        return false;
+    case parse_outcome::list_fillers:
+        print_filler_list(stdout);
+        return false;
+    case parse_outcome::usage_error:
+        std::fprintf(stderr, "%s: %s (see --help)\n", report_program, error);
+        exit_status = exit_usage;
+        return false;
+    case parse_outcome::run:
+        break;
+    }
+    return true;
 }

@@ -54,6 +54,13 @@ parse_outcome parse_report_options(int argc, const char* const* argv,
                                    report_options& options, char* error,
                                    std::size_t error_size);
 
+// The command line as the program takes it: true when the report is to
+// run; otherwise false, with --help or --list-fillers answered on standard
+// output (exit_status 0) or a usage error told on standard error
+// (exit_status exit_usage).
+bool accept_command_line(int argc, const char* const* argv, report_options& options,
+                         int& exit_status);
+
 // Index in options.fillers of the filler that comparisons divide by: the
 // table's reference filler (agg) when it runs, else the first.
 int32_t reference_filler_index(const report_options& options);

@@ -223,3 +223,30 @@ void print_accuracy_table(FILE* out, const benchmark_result* results, int32_t co
                      (long long)a.pixels_off_16);
     }
 }
+
+void print_report(FILE* out, const report_options& options, const round_results& rounds,
+                  const benchmark_result* results)
+{
+    const result_layout layout = rounds.layout();
+    const int32_t keys = rounds.key_count();
+    const int32_t reference = reference_filler_index(options);
+    print_overlay_lines(out, layout, rounds.overlay_elapsed_us(),
+                        rounds.overlay_run_counts(), results);
+    std::fputc('\n', out);
+    if (options.clock == report_clock::cpu)
+        std::fputs("times below are thread CPU time\n", out);
+    print_statistics_table(out, results, keys);
+    if (layout.filler_count > 1) {
+        std::fputc('\n', out);
+        print_comparison_table(out, layout, results, reference);
+    }
+    if (options.rounds > 1) {
+        std::fputc('\n', out);
+        print_interval_table(out, layout, results, reference, options.rounds);
+    }
+    if (options.accuracy) {
+        std::fputc('\n', out);
+        print_accuracy_table(out, results, keys);
+    }
+    std::fflush(out);
+}

@@ -1,6 +1,7 @@
 // The report's text on standard output: the overlay's lines, then the
-// statistics table, then, with several fillers, the comparison table, and
-// with several rounds the table of intervals.
+// statistics table, then, with several fillers, the comparison table, with
+// several rounds the table of intervals, and with the accuracy pass the
+// accuracy table.
 //
 // Results are keyed as result_layout says (filler-major, fillers in the
 // order given).
@@ -11,6 +12,8 @@
 #include <cstdio>
 
 #include "app/report/benchmark_result.h"
+#include "app/report/report_options.h"
+#include "app/report/round_results.h"
 
 // One line per key, exactly as the window's overlay draws it ("<filler>:
 // <test> <average> ms"), from the suite's microsecond sums and run counts
@@ -45,5 +48,10 @@ void print_interval_table(FILE* out, const result_layout& layout,
 // error in levels of 1/255, pixels more than 16 levels off. Results without
 // a measurement show dashes.
 void print_accuracy_table(FILE* out, const benchmark_result* results, int32_t count);
+
+// Everything above in that order, blank lines between, for a run with
+// these options whose rounds were summarized into results; then flushes.
+void print_report(FILE* out, const report_options& options, const round_results& rounds,
+                  const benchmark_result* results);
 
 #endif

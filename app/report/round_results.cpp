@@ -7,6 +7,7 @@
 #include <new>
 
 #include "app/report/round_schedule.h"
+#include "app/report/sorted_median.h"
 
 round_results::~round_results()
 {
@@ -75,56 +76,50 @@ void round_results::take_round(int32_t round, const benchmark_suite& suite,
     if (round < 0 || round >= rounds || suite.test_count != tests ||
         suite.filler_count != fillers)
         return;
-    for (int32_t p = 0; p < fillers; ++p) {
-        const int32_t f = round_filler_at(fillers, round, p);
-        const char* filler_name = suite.slot_filler_name(p * tests);
+    for (int32_t s = 0; s < suite.slot_count(); ++s) {
+        const int32_t key = round_slot_key(fillers, tests, round, s);
+        const int32_t f = key / tests, t = key % tests;
+        const char* filler_name = suite.slot_filler_name(s);
+        const char* test_name = suite.slot_test_name(s);
         std::snprintf(filler_text[f], sizeof filler_text[f], "%s",
                       filler_name ? filler_name : "");
-        for (int32_t t = 0; t < tests; ++t) {
-            const int32_t s = p * tests + t;
-            const int32_t key = f * tests + t;
-            const char* test_name = suite.slot_test_name(s);
-            std::snprintf(test_text[t], sizeof test_text[t], "%s",
-                          test_name ? test_name : "");
-            std::snprintf(result_text[key], sizeof result_text[key], "%s/%s",
-                          filler_text[f], test_text[t]);
+        std::snprintf(test_text[t], sizeof test_text[t], "%s",
+                      test_name ? test_name : "");
+        std::snprintf(result_text[key], sizeof result_text[key], "%s/%s", filler_text[f],
+                      test_text[t]);
 
-            // Each key's runs stay packed, round after round, so that all
-            // of them form one array for the pooled statistics.
-            round_summary* key_means = means + int64_t(key) * rounds;
-            int64_t at = int64_t(key) * rounds * room;
-            for (int32_t r = 0; r < round; ++r) at += key_means[r].runs;
-            int32_t runs = recorder.run_count(s);
-            if (runs > room) runs = room;
-            std::memcpy(wall + at, recorder.durations_ms(s),
-                        sizeof(double) * std::size_t(runs));
-            std::memcpy(cpu + at, recorder.cpu_durations_ms(s),
-                        sizeof(double) * std::size_t(runs));
-            // Sorted for the round's median, and summed in ascending order,
-            // as compute_run_statistics sums, so that one round's mean equals
-            // the pooled mean to the last bit.
-            std::sort(wall + at, wall + at + runs);
-            std::sort(cpu + at, cpu + at + runs);
-            round_summary& m = key_means[round];
-            m = round_summary();
-            m.runs = runs;
-            for (int32_t i = 0; i < runs; ++i) {
-                m.wall_ms += wall[at + i];
-                m.cpu_ms += cpu[at + i];
-            }
-            if (runs > 0) {
-                m.wall_ms /= runs;
-                m.cpu_ms /= runs;
-                const int32_t mid = runs / 2;
-                const double* w = wall + at;
-                const double* c = cpu + at;
-                m.wall_median_ms = runs % 2 ? w[mid] : (w[mid - 1] + w[mid]) / 2.0;
-                m.cpu_median_ms = runs % 2 ? c[mid] : (c[mid - 1] + c[mid]) / 2.0;
-            }
-            elapsed_us[key] =
-                int32_t(uint32_t(elapsed_us[key]) + uint32_t(suite.slot_elapsed_us(s)));
-            overlay_runs[key] += suite.slot_run_count(s);
+        // Each key's runs stay packed, round after round, so that all of
+        // them form one array for the pooled statistics.
+        round_summary* key_means = means + int64_t(key) * rounds;
+        int64_t at = int64_t(key) * rounds * room;
+        for (int32_t r = 0; r < round; ++r) at += key_means[r].runs;
+        int32_t runs = recorder.run_count(s);
+        if (runs > room) runs = room;
+        std::memcpy(wall + at, recorder.durations_ms(s),
+                    sizeof(double) * std::size_t(runs));
+        std::memcpy(cpu + at, recorder.cpu_durations_ms(s),
+                    sizeof(double) * std::size_t(runs));
+        // Sorted for the round's median, and summed in ascending order, as
+        // compute_run_statistics sums, so that one round's mean equals the
+        // pooled mean to the last bit.
+        std::sort(wall + at, wall + at + runs);
+        std::sort(cpu + at, cpu + at + runs);
+        round_summary& m = key_means[round];
+        m = round_summary();
+        m.runs = runs;
+        for (int32_t i = 0; i < runs; ++i) {
+            m.wall_ms += wall[at + i];
+            m.cpu_ms += cpu[at + i];
         }
+        if (runs > 0) {
+            m.wall_ms /= runs;
+            m.cpu_ms /= runs;
+            m.wall_median_ms = sorted_median(wall + at, runs);
+            m.cpu_median_ms = sorted_median(cpu + at, runs);
+        }
+        elapsed_us[key] =
+            int32_t(uint32_t(elapsed_us[key]) + uint32_t(suite.slot_elapsed_us(s)));
+        overlay_runs[key] += suite.slot_run_count(s);
     }
 }
 

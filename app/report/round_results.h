@@ -35,8 +35,8 @@ public:
     bool reserve(int32_t filler_count, int32_t test_count, int32_t rounds,
                  int32_t runs_per_round);
 
-    // Files round's runs: the suite's slot s holds filler
-    // round_filler_at(filler_count, round, s / test_count). Runs beyond the
+    // Files round's runs: the suite's slot s holds key
+    // round_slot_key(filler_count, test_count, round, s). Runs beyond the
     // room are dropped. Copies the names when it first sees them.
     void take_round(int32_t round, const benchmark_suite& suite, run_recorder& recorder);
 

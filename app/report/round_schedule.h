@@ -18,6 +18,12 @@ int32_t round_filler_at(int32_t filler_count, int32_t round, int32_t position);
 // Position of filler in round: the inverse of round_filler_at.
 int32_t round_position_of(int32_t filler_count, int32_t round, int32_t filler);
 
+// The key (filler * test_count + test, fillers in the order given) whose
+// runs slot holds in round's suite, where slot s runs test s % test_count
+// of the filler at position s / test_count. In round 0 the key is the slot.
+int32_t round_slot_key(int32_t filler_count, int32_t test_count, int32_t round,
+                       int32_t slot);
+
 // out[p] = in[round_filler_at(count, round, p)] for every position p.
 template <class item_type>
 void rotate_for_round(const item_type* in, int32_t count, int32_t round, item_type* out)

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/report/sorted_median.h"
+
 run_statistics compute_run_statistics(double* samples, int32_t count)
 {
     run_statistics s;
@@ -11,8 +13,7 @@ run_statistics compute_run_statistics(double* samples, int32_t count)
     s.count = count;
     s.min = samples[0];
     s.max = samples[count - 1];
-    const int32_t mid = count / 2;
-    s.median = count % 2 ? samples[mid] : (samples[mid - 1] + samples[mid]) / 2.0;
+    s.median = sorted_median(samples, count);
 
     double sum = 0.0;
     for (int32_t i = 0; i < count; ++i) sum += samples[i];

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/filler_table.h"
@@ -11,20 +12,96 @@
 
 namespace {
 
+// One command line and what parsing it must give: made by runs, shows_help,
+// lists_fillers or rejects, then each expected option that differs from
+// its default named, as in runs({"--json", "r.json"}).json("r.json").
 struct options_case
 {
     std::vector<const char*> args; // after the program name
-    parse_outcome outcome;
-    const char* json; // expected path, or null
-    const char* png;  // expected directory, or null
-    bool quiet;
-    const char* error;           // text the error line must contain
-    const char* fillers = "agg"; // expected keys, comma-separated
-    const char* chart = nullptr; // expected path, or null
-    int32_t iterations = 200;
-    int32_t rounds = 1;
-    report_clock clock = report_clock::wall;
+    parse_outcome outcome = parse_outcome::run;
+    const char* error = ""; // text the error line must contain
+    // The options expected unless the outcome is usage_error.
+    const char* want_json = nullptr; // path, or null
+    const char* want_png = nullptr;  // directory, or null
+    bool want_quiet = false;
+    const char* want_fillers = "agg"; // keys, comma-separated
+    const char* want_chart = nullptr; // path, or null
+    int32_t want_iterations = 200;
+    int32_t want_rounds = 1;
+    report_clock want_clock = report_clock::wall;
+
+    // Each sets one expected option and returns the case, for chaining.
+    options_case& json(const char* path)
+    {
+        want_json = path;
+        return *this;
+    }
+    options_case& png(const char* dir)
+    {
+        want_png = dir;
+        return *this;
+    }
+    options_case& quiet()
+    {
+        want_quiet = true;
+        return *this;
+    }
+    options_case& fillers(const char* keys)
+    {
+        want_fillers = keys;
+        return *this;
+    }
+    options_case& chart(const char* path)
+    {
+        want_chart = path;
+        return *this;
+    }
+    options_case& iterations(int32_t n)
+    {
+        want_iterations = n;
+        return *this;
+    }
+    options_case& rounds(int32_t n)
+    {
+        want_rounds = n;
+        return *this;
+    }
+    options_case& clock(report_clock c)
+    {
+        want_clock = c;
+        return *this;
+    }
 };
+
+options_case with_outcome(std::vector<const char*> args, parse_outcome outcome,
+                          const char* error = "")
+{
+    options_case c;
+    c.args = std::move(args);
+    c.outcome = outcome;
+    c.error = error;
+    return c;
+}
+
+options_case runs(std::vector<const char*> args)
+{
+    return with_outcome(std::move(args), parse_outcome::run);
+}
+
+options_case shows_help(std::vector<const char*> args)
+{
+    return with_outcome(std::move(args), parse_outcome::help);
+}
+
+options_case lists_fillers(std::vector<const char*> args)
+{
+    return with_outcome(std::move(args), parse_outcome::list_fillers);
+}
+
+options_case rejects(std::vector<const char*> args, const char* error)
+{
+    return with_outcome(std::move(args), parse_outcome::usage_error, error);
+}
 
 // True when every key a case names after --fillers is in this build's table
 // (a build without a peer library has no row for it).
@@ -58,152 +135,54 @@ std::string filler_keys(const report_options& o)
 
 TEST(report_options, parses_options_and_rejects_bad_ones_with_one_line)
 {
-    const parse_outcome run = parse_outcome::run;
-    const parse_outcome help = parse_outcome::help;
-    const parse_outcome bad = parse_outcome::usage_error;
-    const parse_outcome list = parse_outcome::list_fillers;
     const options_case cases[] = {
-        {{}, run, nullptr, nullptr, false, ""},
-        {{"--quiet"}, run, nullptr, nullptr, true, ""},
-        {{"--json", "r.json", "--png", "out"}, run, "r.json", "out", false, ""},
-        {{"--json=r.json", "--png=out", "--quiet"}, run, "r.json", "out", true, ""},
-        {{"--json", "a", "--json", "b"}, run, "b", nullptr, false, ""},
-        {{"--json=-odd"}, run, "-odd", nullptr, false, ""},
-        {{"--help"}, help, nullptr, nullptr, false, ""},
-        {{"--quiet", "--help"}, help, nullptr, nullptr, true, ""},
-        {{"--verbose"}, bad, nullptr, nullptr, false, "unknown option '--verbose'"},
-        {{"-q"}, bad, nullptr, nullptr, false, "unknown option '-q'"},
-        {{"--jsonx"}, bad, nullptr, nullptr, false, "unknown option '--jsonx'"},
-        {{"results.json"},
-         bad,
-         nullptr,
-         nullptr,
-         false,
-         "unexpected argument 'results.json'"},
-        {{"--json"}, bad, nullptr, nullptr, false, "--json needs a file name"},
-        {{"--json="}, bad, nullptr, nullptr, false, "--json needs a file name"},
-        {{"--json", "--quiet"}, bad, nullptr, nullptr, false, "--json needs a file name"},
-        {{"--png"}, bad, nullptr, nullptr, false, "--png needs a directory"},
-        {{"--help", "--bogus"}, bad, nullptr, nullptr, false, "unknown option '--bogus'"},
-        {{"--fillers", "freetype,agg,qt,cairo"},
-         run,
-         nullptr,
-         nullptr,
-         false,
-         "",
-         "freetype,agg,qt,cairo"},
-        {{"--fillers=cairo", "--chart", "c.png"},
-         run,
-         nullptr,
-         nullptr,
-         false,
-         "",
-         "cairo",
-         "c.png"},
-        {{"--fillers", "qt", "--fillers", "agg,qt"},
-         run,
-         nullptr,
-         nullptr,
-         false,
-         "",
-         "agg,qt"},
-        {{"--fillers", "agg,AGG"}, bad, nullptr, nullptr, false, "unknown filler 'AGG'"},
-        {{"--fillers", "cairo,cairo"},
-         bad,
-         nullptr,
-         nullptr,
-         false,
-         "filler 'cairo' given twice"},
-        {{"--fillers", "agg,"}, bad, nullptr, nullptr, false, "empty filler name"},
-        {{"--fillers", "--quiet"},
-         bad,
-         nullptr,
-         nullptr,
-         false,
-         "--fillers needs a list"},
-        {{"--chart="}, bad, nullptr, nullptr, false, "--chart needs a file name"},
-        {{"--iterations", "0"}, run, nullptr, nullptr, false, "", "agg", nullptr, 0},
-        {{"--iterations=100000", "--quiet"},
-         run,
-         nullptr,
-         nullptr,
-         true,
-         "",
-         "agg",
-         nullptr,
-         100000},
-        {{"--iterations", "100001"},
-         bad,
-         nullptr,
-         nullptr,
-         false,
-         "--iterations '100001' is not a whole number from 0 to 100000"},
-        {{"--iterations=-1"}, bad, nullptr, nullptr, false, "'-1' is not a whole number"},
-        {{"--iterations", "+5"},
-         bad,
-         nullptr,
-         nullptr,
-         false,
-         "'+5' is not a whole number"},
-        {{"--iterations", "five"}, bad, nullptr, nullptr, false, "'five' is not a whole"},
-        {{"--iterations", "99999999999999999999"},
-         bad,
-         nullptr,
-         nullptr,
-         false,
-         "is not a whole number"},
-        {{"--iterations"}, bad, nullptr, nullptr, false, "--iterations needs a number"},
-        {{"--rounds", "5", "--clock", "cpu"},
-         run,
-         nullptr,
-         nullptr,
-         false,
-         "",
-         "agg",
-         nullptr,
-         200,
-         5,
-         report_clock::cpu},
-        {{"--rounds=1000", "--clock=cpu", "--clock=wall"},
-         run,
-         nullptr,
-         nullptr,
-         false,
-         "",
-         "agg",
-         nullptr,
-         200,
-         1000,
-         report_clock::wall},
-        {{"--rounds", "0"},
-         bad,
-         nullptr,
-         nullptr,
-         false,
-         "--rounds '0' is not a whole number from 1 to 1000"},
-        {{"--rounds=1001"}, bad, nullptr, nullptr, false, "'1001' is not a whole number"},
-        {{"--rounds", "2.5"},
-         bad,
-         nullptr,
-         nullptr,
-         false,
-         "'2.5' is not a whole number"},
-        {{"--rounds"}, bad, nullptr, nullptr, false, "--rounds needs a number"},
-        {{"--clock", "tsc"},
-         bad,
-         nullptr,
-         nullptr,
-         false,
-         "--clock 'tsc' is neither wall nor cpu"},
-        {{"--clock", "CPU"},
-         bad,
-         nullptr,
-         nullptr,
-         false,
-         "'CPU' is neither wall nor cpu"},
-        {{"--clock="}, bad, nullptr, nullptr, false, "--clock needs wall or cpu"},
-        {{"--list-fillers"}, list, nullptr, nullptr, false, ""},
-        {{"--list-fillers", "--help"}, help, nullptr, nullptr, false, ""},
+        runs({}),
+        runs({"--quiet"}).quiet(),
+        runs({"--json", "r.json", "--png", "out"}).json("r.json").png("out"),
+        runs({"--json=r.json", "--png=out", "--quiet"}).json("r.json").png("out").quiet(),
+        runs({"--json", "a", "--json", "b"}).json("b"),
+        runs({"--json=-odd"}).json("-odd"),
+        shows_help({"--help"}),
+        shows_help({"--quiet", "--help"}).quiet(),
+        rejects({"--verbose"}, "unknown option '--verbose'"),
+        rejects({"-q"}, "unknown option '-q'"),
+        rejects({"--jsonx"}, "unknown option '--jsonx'"),
+        rejects({"results.json"}, "unexpected argument 'results.json'"),
+        rejects({"--json"}, "--json needs a file name"),
+        rejects({"--json="}, "--json needs a file name"),
+        rejects({"--json", "--quiet"}, "--json needs a file name"),
+        rejects({"--png"}, "--png needs a directory"),
+        rejects({"--help", "--bogus"}, "unknown option '--bogus'"),
+        runs({"--fillers", "freetype,agg,qt,cairo"}).fillers("freetype,agg,qt,cairo"),
+        runs({"--fillers=cairo", "--chart", "c.png"}).fillers("cairo").chart("c.png"),
+        runs({"--fillers", "qt", "--fillers", "agg,qt"}).fillers("agg,qt"),
+        rejects({"--fillers", "agg,AGG"}, "unknown filler 'AGG'"),
+        rejects({"--fillers", "cairo,cairo"}, "filler 'cairo' given twice"),
+        rejects({"--fillers", "agg,"}, "empty filler name"),
+        rejects({"--fillers", "--quiet"}, "--fillers needs a list"),
+        rejects({"--chart="}, "--chart needs a file name"),
+        runs({"--iterations", "0"}).iterations(0),
+        runs({"--iterations=100000", "--quiet"}).quiet().iterations(100000),
+        rejects({"--iterations", "100001"},
+                "--iterations '100001' is not a whole number from 0 to 100000"),
+        rejects({"--iterations=-1"}, "'-1' is not a whole number"),
+        rejects({"--iterations", "+5"}, "'+5' is not a whole number"),
+        rejects({"--iterations", "five"}, "'five' is not a whole"),
+        rejects({"--iterations", "99999999999999999999"}, "is not a whole number"),
+        rejects({"--iterations"}, "--iterations needs a number"),
+        runs({"--rounds", "5", "--clock", "cpu"}).rounds(5).clock(report_clock::cpu),
+        runs({"--rounds=1000", "--clock=cpu", "--clock=wall"})
+            .rounds(1000)
+            .clock(report_clock::wall),
+        rejects({"--rounds", "0"}, "--rounds '0' is not a whole number from 1 to 1000"),
+        rejects({"--rounds=1001"}, "'1001' is not a whole number"),
+        rejects({"--rounds", "2.5"}, "'2.5' is not a whole number"),
+        rejects({"--rounds"}, "--rounds needs a number"),
+        rejects({"--clock", "tsc"}, "--clock 'tsc' is neither wall nor cpu"),
+        rejects({"--clock", "CPU"}, "'CPU' is neither wall nor cpu"),
+        rejects({"--clock="}, "--clock needs wall or cpu"),
+        lists_fillers({"--list-fillers"}),
+        shows_help({"--list-fillers", "--help"}),
     };
     for (const options_case& c : cases) {
         std::vector<const char*> argv = {"agg_perf_report"};
@@ -226,16 +205,19 @@ TEST(report_options, parses_options_and_rejects_bad_ones_with_one_line)
             continue;
         }
         EXPECT_STREQ(error, "") << what;
-        EXPECT_STREQ(o.json_path ? o.json_path : "(none)", c.json ? c.json : "(none)")
+        EXPECT_STREQ(o.json_path ? o.json_path : "(none)",
+                     c.want_json ? c.want_json : "(none)")
             << what;
-        EXPECT_STREQ(o.png_dir ? o.png_dir : "(none)", c.png ? c.png : "(none)") << what;
-        EXPECT_EQ(o.quiet, c.quiet) << what;
-        EXPECT_EQ(filler_keys(o), c.fillers) << what;
-        EXPECT_STREQ(o.chart_path ? o.chart_path : "(none)", c.chart ? c.chart : "(none)")
+        EXPECT_STREQ(o.png_dir ? o.png_dir : "(none)", c.want_png ? c.want_png : "(none)")
             << what;
-        EXPECT_EQ(o.iteration_limit, c.iterations) << what;
-        EXPECT_EQ(o.rounds, c.rounds) << what;
-        EXPECT_EQ(o.clock, c.clock) << what;
+        EXPECT_EQ(o.quiet, c.want_quiet) << what;
+        EXPECT_EQ(filler_keys(o), c.want_fillers) << what;
+        EXPECT_STREQ(o.chart_path ? o.chart_path : "(none)",
+                     c.want_chart ? c.want_chart : "(none)")
+            << what;
+        EXPECT_EQ(o.iteration_limit, c.want_iterations) << what;
+        EXPECT_EQ(o.rounds, c.want_rounds) << what;
+        EXPECT_EQ(o.clock, c.want_clock) << what;
     }
 }
 

@@ -146,7 +146,7 @@ TEST(report_rounds_output, json_has_an_entry_per_round_then_aggregates_over_ever
     size_t i = 0;
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
-        double sum_of_round_means = 0;
+        double sum_of_round_means = 0, sum_of_round_cpu_means = 0;
         for (int r = 0; r < rounds; ++r) {
             const json_entry& e = entries[i++];
             EXPECT_EQ(e.name, name);
@@ -155,6 +155,7 @@ TEST(report_rounds_output, json_has_an_entry_per_round_then_aggregates_over_ever
             EXPECT_EQ(e.repetition_index, r);
             EXPECT_EQ(e.iterations, runs_per_round);
             sum_of_round_means += e.real_time;
+            sum_of_round_cpu_means += e.cpu_time;
         }
         std::map<std::string, json_entry> by_aggregate;
         for (const char* a : aggregates) {
@@ -170,18 +171,28 @@ TEST(report_rounds_output, json_has_an_entry_per_round_then_aggregates_over_ever
         EXPECT_NEAR(by_aggregate["mean"].real_time, sum_of_round_means / rounds, 1e-9);
         EXPECT_LE(by_aggregate["min"].real_time, by_aggregate["median"].real_time);
         EXPECT_LE(by_aggregate["median"].real_time, by_aggregate["max"].real_time);
-        // Thread CPU time is measured, not copied: each run's CPU readings
-        // enclose its wall readings by two wall-clock reads and part of the
-        // CPU clock's own reads (system calls, 1 to 3 us of CPU time on a
-        // virtual machine, and more when the host takes the virtual CPU
-        // away just then: seen 11 us on a loaded machine), so an order
-        // statistic or mean of CPU time exceeds wall time by far less than
-        // 50 us; and the thread did run.
-        for (const char* a : {"mean", "median", "min", "max"}) {
+        // Thread CPU time is read on a clock of its own just outside the
+        // wall readings (harness/tick_counter.h). A run's CPU time exceeds
+        // its wall time by whatever the thread is charged between the two
+        // readings: the clock reads, and anything the kernel handles on its
+        // account just then (an interrupt, or the host taking the virtual
+        // CPU when the guest does not deduct stolen time), which no fixed
+        // bound holds on a busy machine; time the thread waits counts as
+        // wall time only. So no aggregate of CPU time is bounded by its
+        // wall counterpart either way. What holds: the thread ran, and the
+        // CPU figures are statistics of their own runs.
+        for (const char* a : {"mean", "median", "min", "max"})
             EXPECT_GT(by_aggregate[a].cpu_time, 0.0) << a;
-            EXPECT_LE(by_aggregate[a].cpu_time, by_aggregate[a].real_time + 0.05) << a;
-        }
+        EXPECT_NEAR(by_aggregate["mean"].cpu_time, sum_of_round_cpu_means / rounds, 1e-9);
+        EXPECT_LE(by_aggregate["min"].cpu_time, by_aggregate["median"].cpu_time);
+        EXPECT_LE(by_aggregate["median"].cpu_time, by_aggregate["max"].cpu_time);
     }
+    // Measured, not copied: the CPU readings take in clock reads the wall
+    // readings leave out, so the two agreeing to the nanosecond in every
+    // entry means one was copied.
+    bool cpu_differs = false;
+    for (const json_entry& e : entries) cpu_differs |= e.cpu_time != e.real_time;
+    EXPECT_TRUE(cpu_differs) << "every cpu_time equals its real_time";
 }
 
 // compare.py needs scipy; the first python3 on the path may lack it.

@@ -29,4 +29,28 @@ TEST(round_schedule, each_round_starts_one_filler_later_and_positions_invert)
     EXPECT_EQ(round_filler_at(1, 5, 0), 0);
 }
 
+TEST(round_schedule, a_slot_holds_the_key_of_the_filler_its_position_runs)
+{
+    // Three fillers a, b, c with two tests; round 1 runs b, c, a.
+    const int32_t want_keys[] = {2, 3, 4, 5, 0, 1};
+    for (int32_t s = 0; s < 6; ++s)
+        EXPECT_EQ(round_slot_key(3, 2, 1, s), want_keys[s]) << "slot " << s;
+    // Every round maps its slots onto every key once, the test kept, and
+    // round 0 maps each slot onto itself.
+    for (int32_t r = 0; r < 4; ++r) {
+        bool seen[6] = {};
+        for (int32_t s = 0; s < 6; ++s) {
+            const int32_t key = round_slot_key(3, 2, r, s);
+            ASSERT_GE(key, 0);
+            ASSERT_LT(key, 6);
+            EXPECT_FALSE(seen[key]) << "round " << r << ", slot " << s;
+            seen[key] = true;
+            EXPECT_EQ(key % 2, s % 2) << "round " << r << ", slot " << s;
+            if (r == 0) {
+                EXPECT_EQ(key, s);
+            }
+        }
+    }
+}
+
 } // namespace

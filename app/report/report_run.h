@@ -1,0 +1,50 @@
+// The report's benchmark: the image, the accuracy pass's exact frames, which
+// tests each filler sits out, then every round, stepped as frames step the
+// window, with the checks between steps; then one result per key.
+//
+// Ownership: report_run owns every buffer it points to; results point into
+// rounds and live as long as it does.
+#ifndef APP_REPORT_REPORT_RUN_H
+#define APP_REPORT_REPORT_RUN_H
+
+#include <cstdint>
+
+#include <agg_rendering_buffer.h>
+
+#include "app/report/accuracy_pass.h"
+#include "app/report/benchmark_result.h"
+#include "app/report/filler_status.h"
+#include "app/report/report_options.h"
+#include "app/report/round_results.h"
+#include "app/report/run_recorder.h"
+
+// Everything the report keeps across rounds. Keys are filler * tests + test,
+// fillers in the order given, tests = polygon_test_count.
+struct report_run
+{
+    unsigned char* pixels = nullptr;
+    agg::rendering_buffer image;
+    run_recorder recorder;
+    round_results rounds;
+    benchmark_result* results = nullptr;  // per key, once run_report returns 0
+    exact_frames exact;                   // empty with --no-accuracy
+    accuracy_figures* accuracy = nullptr; // per key, with the accuracy pass
+    key_status* status = nullptr;         // per key
+    unsigned char* scratch_pixels = nullptr;
+    agg::rendering_buffer scratch; // error and exact images for --png
+
+    report_run() = default;
+    report_run(const report_run&) = delete;
+    report_run& operator=(const report_run&) = delete;
+    ~report_run();
+};
+
+// Keys of a run with these options (results, accuracy figures, statuses).
+int32_t report_key_count(const report_options& options);
+
+// Runs options.rounds rounds into run and summarizes them into run.results
+// on the clock options ask for. 0, or the exit status after saying what
+// failed (no memory, a fill that did not draw, an image not written).
+int run_report(const report_options& options, report_run& run);
+
+#endif
