@@ -14,8 +14,20 @@ const char svg_namespace[] = "http://www.w3.org/2000/svg";
 // What the entity hook found, reached through the parser's _private.
 struct parse_state
 {
-    std::string refused; // why the document is refused, empty when it is not
+    std::string refused;     // why the document is refused, empty when it is not
+    std::string first_error; // libxml2's first error: later ones follow from it
+    int first_error_line = 0;
 };
+
+void record_error(void* context, xmlErrorPtr error)
+{
+    xmlParserCtxtPtr parser = static_cast<xmlParserCtxtPtr>(context);
+    parse_state* state = static_cast<parse_state*>(parser->_private);
+    if (state->first_error.empty() && error && error->level >= XML_ERR_ERROR && error->message) {
+        state->first_error = error->message;
+        state->first_error_line = error->line;
+    }
+}
 
 // Lets through internal general entities of plain text only. Anything else
 // (external entities, parameter entities, entities whose text holds
@@ -94,6 +106,7 @@ bool parse_svg_xml(const char* data, size_t size, xml_document& out, std::string
     parse_state state;
     parser->_private = &state;
     parser->sax->entityDecl = entity_declaration;
+    parser->sax->serror = record_error; // called with the parser as its context
     // Deliberately absent: XML_PARSE_NOENT (substitute entities),
     // XML_PARSE_DTDLOAD (fetch the external subset), XML_PARSE_HUGE (lift
     // the depth and amplification limits), XML_PARSE_XINCLUDE.
@@ -108,8 +121,12 @@ bool parse_svg_xml(const char* data, size_t size, xml_document& out, std::string
     }
     if (!parser->wellFormed || !doc) {
         const xmlError* e = xmlCtxtGetLastError(parser.get());
-        error = "malformed XML at line " + std::to_string(e ? e->line : parser->input->line) +
-                ": " + trimmed(e ? e->message : nullptr);
+        if (!state.first_error.empty())
+            error = "malformed XML at line " + std::to_string(state.first_error_line) + ": " +
+                    trimmed(state.first_error.c_str());
+        else
+            error = "malformed XML at line " + std::to_string(e ? e->line : 0) + ": " +
+                    trimmed(e ? e->message : nullptr);
         return false;
     }
     const xmlNode* root = xmlDocGetRootElement(doc.get());

@@ -119,7 +119,16 @@ bool load_bytes(const std::string& name, const char* data, size_t size, int widt
     xml_document doc;
     if (!parse_svg_xml(data, size, doc, error))
         return false;
-    return walk_svg_document(doc.get(), width, height, out, error);
+    if (walk_svg_document(doc.get(), width, height, out, error))
+        return true;
+    if (out.shapes.empty()) {
+        // Say what there was instead: "nothing to fill; skipped 3 text".
+        const std::string summary = describe_scene(out);
+        const size_t counts = summary.find(" vertices");
+        if (counts != std::string::npos)
+            error += summary.substr(counts + std::strlen(" vertices"));
+    }
+    return false;
 }
 
 } // namespace
