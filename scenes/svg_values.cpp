@@ -22,6 +22,18 @@ namespace {
 
 typedef boost::iterator_range<const char*> text_range;
 
+// SVG++ lowers keywords with Boost.Spirit's standard encoding, whose
+// tolower is undefined for bytes above 127 (an assertion in debug builds).
+// None of these values' grammars has such bytes outside IRIs, so text with
+// any is refused before it reaches a parser.
+bool ascii(const std::string& text)
+{
+    for (char c : text)
+        if (static_cast<unsigned char>(c) > 127)
+            return false;
+    return true;
+}
+
 text_range range_of(const std::string& text)
 {
     return text_range(text.data(), text.data() + text.size());
@@ -366,6 +378,8 @@ bool keyword_color(const std::string& text, svg_color& out)
 
 bool parse_svg_number(const std::string& text, double& out)
 {
+    if (!ascii(text))
+        return false;
     number_sink sink;
     if (!svgpp::value_parser<svgpp::tag::type::number, quiet>::parse(
             svgpp::tag::attribute::opacity(), sink, range_of(text), svgpp::tag::source::attribute()))
@@ -377,6 +391,8 @@ bool parse_svg_number(const std::string& text, double& out)
 bool parse_svg_length(const std::string& text, svg_axis axis, const svg_length_frame& frame,
                       double& out)
 {
+    if (!ascii(text))
+        return false;
     typedef svgpp::value_parser<svgpp::tag::type::length,
                                 svgpp::length_policy<length_policy>, quiet>
         parser;
@@ -400,6 +416,8 @@ bool parse_svg_length(const std::string& text, svg_axis axis, const svg_length_f
 bool parse_svg_length_list(const std::string& text, const svg_length_frame& frame,
                            std::vector<double>& out)
 {
+    if (!ascii(text))
+        return false;
     length_sink sink(frame);
     sink.list = &out;
     return svgpp::value_parser<svgpp::tag::type::list_of<svgpp::tag::type::length>,
@@ -410,6 +428,8 @@ bool parse_svg_length_list(const std::string& text, const svg_length_frame& fram
 
 bool parse_svg_color(const std::string& text, svg_color& out)
 {
+    if (!ascii(text))
+        return false;
     if (keyword_color(text, out))
         return true;
     color_sink sink;
@@ -422,6 +442,8 @@ bool parse_svg_color(const std::string& text, svg_color& out)
 
 bool parse_svg_paint(const std::string& text, svg_paint& out)
 {
+    if (!ascii(text))
+        return false;
     paint_sink sink;
     if (!svgpp::value_parser<svgpp::tag::type::paint, quiet>::parse(
             svgpp::tag::attribute::fill(), sink, range_of(text), svgpp::tag::source::attribute()))
@@ -432,6 +454,8 @@ bool parse_svg_paint(const std::string& text, svg_paint& out)
 
 bool parse_svg_transform(const std::string& text, agg::trans_affine& out)
 {
+    if (!ascii(text))
+        return false;
     transform_sink sink;
     if (!svgpp::value_parser<svgpp::tag::type::transform_list, quiet>::parse(
             svgpp::tag::attribute::transform(), sink, range_of(text),
@@ -443,6 +467,8 @@ bool parse_svg_transform(const std::string& text, agg::trans_affine& out)
 
 bool parse_svg_path_data(const std::string& text, agg::path_storage& out)
 {
+    if (!ascii(text))
+        return false;
     path_sink sink(out);
     return svgpp::value_parser<svgpp::tag::type::path_data, quiet>::parse(
         svgpp::tag::attribute::d(), sink, range_of(text), svgpp::tag::source::attribute());
@@ -450,6 +476,8 @@ bool parse_svg_path_data(const std::string& text, agg::path_storage& out)
 
 bool parse_svg_points(const std::string& text, std::vector<double>& out)
 {
+    if (!ascii(text))
+        return false;
     points_sink sink = {out};
     return svgpp::value_parser<svgpp::tag::attribute::points, quiet>::parse(
         svgpp::tag::attribute::points(), sink, range_of(text), svgpp::tag::source::attribute());
@@ -457,6 +485,8 @@ bool parse_svg_points(const std::string& text, std::vector<double>& out)
 
 bool parse_svg_view_box(const std::string& text, double out[4])
 {
+    if (!ascii(text))
+        return false;
     view_box_sink sink = {out};
     return svgpp::value_parser<svgpp::tag::attribute::viewBox, quiet>::parse(
         svgpp::tag::attribute::viewBox(), sink, range_of(text), svgpp::tag::source::attribute());
@@ -464,6 +494,8 @@ bool parse_svg_view_box(const std::string& text, double out[4])
 
 bool parse_svg_aspect(const std::string& text, svg_aspect& out)
 {
+    if (!ascii(text))
+        return false;
     aspect_sink sink;
     if (!svgpp::value_parser<svgpp::tag::attribute::preserveAspectRatio, quiet>::parse(
             svgpp::tag::attribute::preserveAspectRatio(), sink, range_of(text),

@@ -1,7 +1,8 @@
 // Attribute values of SVG parsed by SVG++'s parsers, behind plain functions
 // so that its Boost.Spirit templates compile in one source file only.
 //
-// Every function returns false when the text does not parse as a whole; what
+// Every function returns false when the text does not parse as a whole, or
+// holds a byte above 127 (see ascii() in the source); what
 // it wrote to its output is then unspecified unless said otherwise. Numbers
 // come back as the text says, not checked for being finite: the caller
 // checks geometry once, after transforming.

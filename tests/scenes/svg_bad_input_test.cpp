@@ -221,6 +221,10 @@ TEST(svg_bad_input, hostile_content_is_skipped_and_counted_the_rest_drawn)
         {"<g transform='scale(1e200)'><g transform='scale(1e200)'>" + one_rect + "</g></g>" +
              one_rect,
          0, 1, 0, 1},
+        // Bytes above 127 in a colour (SVG++'s keyword lookup cannot take
+        // them): the value is invalid and the fill falls back to black.
+        {"<rect fill='\xdf\x99" "80' width='10' height='10'/>", 0, 0, 1, 1},
+        {"<rect fill='url(#a) \xc3\xa9' width='10' height='10'/>", 0, 0, 1, 1},
         // Dashes far too fine to draw one by one are drawn solid.
         {"<line x2='500' stroke='black' stroke-dasharray='0.0001'/>", 0, 0, 0, 1},
     };
