@@ -3,6 +3,8 @@
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 #include <libxml/SAX2.h>
+#include <libxml/xmlerror.h>
+#include <libxml/globals.h>
 
 #include <cstring>
 #include <mutex>
@@ -59,12 +61,19 @@ xmlParserInputPtr refuse_external(const char*, const char*, xmlParserCtxtPtr)
     return nullptr;
 }
 
+// libxml2's errors outside a parser's own (an encoding it cannot convert,
+// say) go to stderr by default; the loader reports through its messages.
+void ignore_generic_error(void*, const char*, ...) {}
+
 void initialise_libxml2()
 {
     static std::once_flag once;
     std::call_once(once, [] {
         xmlInitParser();
         xmlSetExternalEntityLoader(refuse_external);
+        // The first sets this thread's, the second every later thread's.
+        xmlSetGenericErrorFunc(nullptr, ignore_generic_error);
+        xmlThrDefSetGenericErrorFunc(nullptr, ignore_generic_error);
     });
 }
 

@@ -39,11 +39,11 @@ box bounds(const scene_shape& shape)
     return b;
 }
 
-// Sum of the contours' absolute shoelace areas [square pixels]: right for
-// shapes whose contours do not overlap.
-double area(const scene_shape& shape)
+// Each contour's shoelace area [square pixels], positive when it turns
+// clockwise on screen (y down).
+std::vector<double> signed_areas(const scene_shape& shape)
 {
-    double total = 0;
+    std::vector<double> areas;
     size_t start = 0;
     for (int32_t n : shape.contour_counts) {
         double a = 0;
@@ -52,9 +52,18 @@ double area(const scene_shape& shape)
             const point_f& q = shape.points[start + size_t((i + 1) % n)];
             a += double(p.x) * q.y - double(q.x) * p.y;
         }
-        total += std::fabs(a) / 2;
+        areas.push_back(a / 2);
         start += size_t(n);
     }
+    return areas;
+}
+
+// The area of a shape whose contours do not overlap.
+double area(const scene_shape& shape)
+{
+    double total = 0;
+    for (double a : signed_areas(shape))
+        total += std::fabs(a);
     return total;
 }
 
@@ -292,21 +301,10 @@ TEST(svg_scene, strokes_become_outlines_drawn_after_their_fill)
     EXPECT_EQ(square.shapes[1].color, 0x800000FFu);
     EXPECT_EQ(square.shapes[1].contour_counts.size(), 2u);
     const double ring = 24.0 * 24.0 - 16.0 * 16.0; // miter joins keep the corners square
+    // The inner contour runs the other way: the signed areas cancel to the ring.
     double signed_sum = 0;
-    {
-        // The inner contour runs the other way: the signed areas cancel to the ring.
-        size_t start = 0;
-        for (int32_t n : square.shapes[1].contour_counts) {
-            double a = 0;
-            for (int32_t i = 0; i < n; ++i) {
-                const point_f& p = square.shapes[1].points[start + size_t(i)];
-                const point_f& q = square.shapes[1].points[start + size_t((i + 1) % n)];
-                a += double(p.x) * q.y - double(q.x) * p.y;
-            }
-            signed_sum += a / 2;
-            start += size_t(n);
-        }
-    }
+    for (double a : signed_areas(square.shapes[1]))
+        signed_sum += a;
     EXPECT_NEAR(std::fabs(signed_sum), ring, 1e-3);
 }
 
