@@ -40,6 +40,13 @@ xauth
 python3
 python3-scipy
 valgrind
+libsvgpp-dev
+libboost-dev
+libxml2-dev
+zlib1g-dev
+openclipart-svg
+clang
+libclang-rt-14-dev
 ${INSTALL_DEPS_EXTRA:-}
 "
 
