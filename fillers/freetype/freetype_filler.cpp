@@ -43,7 +43,7 @@
 #include "fillers/freetype/freetype_device_points.h"
 #include "fillers/freetype/freetype_polygon_path.h"
 #include "fillers/freetype/freetype_render_target.h"
-#include "fillers/freetype/freetype_solid_paint.h"
+#include "harness/bgra_solid_paint.h"
 
 namespace {
 
@@ -190,7 +190,7 @@ void freetype_filler::fill(render_target& target, path_handle& path, paint_handl
 {
     freetype_render_target& t = static_cast<freetype_render_target&>(target);
     const freetype_polygon_path& p = static_cast<freetype_polygon_path&>(path);
-    const freetype_solid_paint& s = static_cast<freetype_solid_paint&>(paint);
+    const bgra_solid_paint& s = static_cast<bgra_solid_paint&>(paint);
     if (p.point_count == 0) return;
 
     spans = {t.pixels, t.stride, t.width, t.height, s.red, s.green, s.blue, s.pixel};

@@ -53,7 +53,7 @@ public:
     freetype_filler& operator=(const freetype_filler&) = delete;
 
     // target must be a freetype_render_target, path a freetype_polygon_path
-    // and paint a freetype_solid_paint. Rule 1 fills non-zero, any other
+    // and paint a bgra_solid_paint. Rule 1 fills non-zero, any other
     // value even-odd.
     void fill(render_target& target, path_handle& path, paint_handle& paint,
               fill_rule rule, const matrix_f& matrix) override;

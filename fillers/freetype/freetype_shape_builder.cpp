@@ -3,7 +3,7 @@
 #include <new>
 
 #include "fillers/freetype/freetype_polygon_path.h"
-#include "fillers/freetype/freetype_solid_paint.h"
+#include "harness/bgra_solid_paint.h"
 
 path_handle* freetype_shape_builder::create_path(const polygon_f& polygon)
 {
@@ -36,5 +36,5 @@ path_handle* freetype_shape_builder::create_path(const polygon_f& polygon)
 
 paint_handle* freetype_shape_builder::create_paint(argb_color color)
 {
-    return new (std::nothrow) freetype_solid_paint(color);
+    return new (std::nothrow) bgra_solid_paint(color);
 }

@@ -37,7 +37,7 @@
 
 #include "fillers/libart/libart_polygon_path.h"
 #include "fillers/libart/libart_render_target.h"
-#include "fillers/libart/libart_solid_paint.h"
+#include "harness/bgra_solid_paint.h"
 
 namespace {
 
@@ -112,7 +112,7 @@ void libart_filler::fill(render_target& target, path_handle& path, paint_handle&
 {
     libart_render_target& t = static_cast<libart_render_target&>(target);
     const libart_polygon_path& p = static_cast<libart_polygon_path&>(path);
-    const libart_solid_paint& s = static_cast<libart_solid_paint&>(paint);
+    const bgra_solid_paint& s = static_cast<bgra_solid_paint&>(paint);
 
     // libart's order of the six numbers is matrix_f's.
     const double affine[6] = {matrix.sx, matrix.shy, matrix.shx,

@@ -5,7 +5,7 @@
 #include <new>
 
 #include "fillers/libart/libart_polygon_path.h"
-#include "fillers/libart/libart_solid_paint.h"
+#include "harness/bgra_solid_paint.h"
 
 path_handle* libart_shape_builder::create_path(const polygon_f& polygon)
 {
@@ -38,5 +38,5 @@ path_handle* libart_shape_builder::create_path(const polygon_f& polygon)
 
 paint_handle* libart_shape_builder::create_paint(argb_color color)
 {
-    return new (std::nothrow) libart_solid_paint(color);
+    return new (std::nothrow) bgra_solid_paint(color);
 }

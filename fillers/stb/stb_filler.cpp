@@ -37,7 +37,7 @@
 
 #include "fillers/stb/stb_polygon_path.h"
 #include "fillers/stb/stb_render_target.h"
-#include "fillers/stb/stb_solid_paint.h"
+#include "harness/bgra_solid_paint.h"
 
 namespace {
 
@@ -97,7 +97,7 @@ void stb_filler::fill(render_target& target, path_handle& path, paint_handle& pa
     if (rule != rule_non_zero) return;
     stb_render_target& t = static_cast<stb_render_target&>(target);
     const stb_polygon_path& p = static_cast<stb_polygon_path&>(path);
-    const stb_solid_paint& s = static_cast<stb_solid_paint&>(paint);
+    const bgra_solid_paint& s = static_cast<bgra_solid_paint&>(paint);
     if (p.point_count == 0) return;
 
     const double a = matrix.sx, b = matrix.shx, c = matrix.tx;

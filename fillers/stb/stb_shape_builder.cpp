@@ -3,7 +3,7 @@
 #include <new>
 
 #include "fillers/stb/stb_polygon_path.h"
-#include "fillers/stb/stb_solid_paint.h"
+#include "harness/bgra_solid_paint.h"
 
 path_handle* stb_shape_builder::create_path(const polygon_f& polygon)
 {
@@ -41,5 +41,5 @@ path_handle* stb_shape_builder::create_path(const polygon_f& polygon)
 
 paint_handle* stb_shape_builder::create_paint(argb_color color)
 {
-    return new (std::nothrow) stb_solid_paint(color);
+    return new (std::nothrow) bgra_solid_paint(color);
 }
