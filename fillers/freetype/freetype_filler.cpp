@@ -47,12 +47,6 @@
 
 namespace {
 
-// Source-over of an opaque colour at coverage c (0..255), rounded.
-inline uint8_t mix(uint8_t color, uint8_t dst, unsigned c)
-{
-    return uint8_t((color * c + dst * (255u - c) + 127u) / 255u);
-}
-
 template <class Span_target>
 void blend_spans(int y, int count, const FT_Span* spans, void* user)
 {
@@ -69,16 +63,10 @@ void blend_spans(int y, int count, const FT_Span* spans, void* user)
         if (end > t.width) end = t.width;
         const unsigned c = spans[i].coverage;
         if (c == 255) {
-            for (int j = x; j < end; ++j) std::memcpy(row + j * 4, &t.pixel, 4);
+            for (int j = x; j < end; ++j) std::memcpy(row + j * 4, &t.color.pixel, 4);
             continue;
         }
-        for (int j = x; j < end; ++j) {
-            uint8_t* p = row + j * 4;
-            p[0] = mix(t.blue, p[0], c);
-            p[1] = mix(t.green, p[1], c);
-            p[2] = mix(t.red, p[2], c);
-            p[3] = mix(255, p[3], c);
-        }
+        for (int j = x; j < end; ++j) blend_coverage(row + j * 4, t.color, c);
     }
 }
 
@@ -193,7 +181,7 @@ void freetype_filler::fill(render_target& target, path_handle& path, paint_handl
     const bgra_solid_paint& s = static_cast<bgra_solid_paint&>(paint);
     if (p.point_count == 0) return;
 
-    spans = {t.pixels, t.stride, t.width, t.height, s.red, s.green, s.blue, s.pixel};
+    spans = {t.pixels, t.stride, t.width, t.height, s.color};
     outline_flags = rule == rule_non_zero ? FT_OUTLINE_NONE : FT_OUTLINE_EVEN_ODD_FILL;
 
     const device_y_range reach =

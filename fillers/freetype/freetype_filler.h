@@ -38,6 +38,7 @@
 #include FT_OUTLINE_H
 
 #include "fillers/freetype/freetype_bands.h"
+#include "harness/bgra_solid_paint.h"
 #include "harness/interfaces.h"
 
 class freetype_filler final : public filler
@@ -103,8 +104,7 @@ private:
     {
         uint8_t* pixels;
         int stride, width, height;
-        uint8_t red, green, blue;
-        uint32_t pixel;
+        bgra_color color;
     } spans = {};
     int outline_flags = 0;
 

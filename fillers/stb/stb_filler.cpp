@@ -41,12 +41,6 @@
 
 namespace {
 
-// Source-over of an opaque colour at coverage c (0..255), rounded.
-inline uint8_t mix(uint8_t color, uint8_t dst, unsigned c)
-{
-    return uint8_t((color * c + dst * (255u - c) + 127u) / 255u);
-}
-
 // a clamped to [low, high].
 inline int clamp_to(double a, int low, int high)
 {
@@ -145,13 +139,10 @@ void stb_filler::fill(render_target& target, path_handle& path, paint_handle& pa
             if (c == 0) continue;
             uint8_t* q = row + i * 4;
             if (c == 255) {
-                std::memcpy(q, &s.pixel, 4);
+                std::memcpy(q, &s.color.pixel, 4);
                 continue;
             }
-            q[0] = mix(s.blue, q[0], c);
-            q[1] = mix(s.green, q[1], c);
-            q[2] = mix(s.red, q[2], c);
-            q[3] = mix(255, q[3], c);
+            blend_coverage(q, s.color, c);
         }
     }
 }
