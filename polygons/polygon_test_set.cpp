@@ -116,6 +116,23 @@ benchmark_suite* build_polygon_suite(shape_builder& builder, filler** fillers,
     return suite;
 }
 
+benchmark_suite* build_polygon_suite(shape_builder& builder, std::unique_ptr<filler> one,
+                                     const char* name)
+{
+    filler** fillers = new (std::nothrow) filler* [1] {};
+    char** names = new (std::nothrow) char* [1] {};
+    if (fillers && names) {
+        fillers[0] = one.release();
+        names[0] = copy_c_string(name);
+    }
+    bool taken = false;
+    benchmark_suite* suite = fillers && names && fillers[0] && names[0]
+                                 ? build_polygon_suite(builder, fillers, names, 1, &taken)
+                                 : nullptr;
+    if (!taken) release_filler_list(fillers, names, 1);
+    return suite;
+}
+
 matrix_f polygon_test_matrix(int32_t run)
 {
     point_f offset = benchmark_suite::start_offset;

@@ -3,6 +3,8 @@
 #ifndef POLYGONS_POLYGON_TEST_SET_H
 #define POLYGONS_POLYGON_TEST_SET_H
 
+#include <memory>
+
 #include "harness/benchmark_suite.h"
 #include "harness/interfaces.h"
 
@@ -40,6 +42,12 @@ fill_rule polygon_test_rule(int32_t test);
 benchmark_suite* build_polygon_suite(shape_builder& builder, filler** fillers,
                                      char** filler_names, int32_t filler_count,
                                      bool* fillers_taken = nullptr);
+
+// The same for one filler, shown under a heap copy of name. The filler is
+// the suite's once built, and released before returning null when memory
+// runs out (or when it is null itself).
+benchmark_suite* build_polygon_suite(shape_builder& builder, std::unique_ptr<filler> one,
+                                     const char* name);
 
 // The matrix every test of the set is drawn with at run `run` of its slot
 // (from 0), the suite's scale being polygon_suite_scale: the offset and the
