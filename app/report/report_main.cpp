@@ -158,7 +158,7 @@ bool write_chart(atomic_output_file& file, const result_layout& layout,
 // several run through a filler_lineup.
 struct report_round
 {
-    agg_render_target* target = nullptr;
+    filler_kit* kit = nullptr;
     filler_lineup* lineup = nullptr;
     benchmark_suite* suite = nullptr;
 
@@ -171,7 +171,7 @@ struct report_round
         if (lineup)
             release_multi_benchmark(lineup, suite);
         else
-            release_benchmark(target, suite);
+            release_benchmark(kit, suite);
     }
 
     // AGG alone is wired exactly as the window wires it; several fillers in
@@ -181,7 +181,7 @@ struct report_round
     {
         if (options.filler_count == 1 &&
             options.fillers[0] == find_filler(reference_filler_key)) {
-            wire_benchmark(image, target, suite);
+            wire_benchmark(image, kit, suite);
             return;
         }
         const filler_descriptor* order[report_max_fillers];
@@ -191,7 +191,7 @@ struct report_round
 
     render_target* suite_target()
     {
-        return lineup ? &lineup->target() : static_cast<render_target*>(target);
+        return lineup ? &lineup->target() : benchmark_target(kit);
     }
 
     // Before a step, outside every timed region: the slot it will run (the
@@ -219,7 +219,7 @@ struct report_round
     // Null when filler f's fills since the last call drew, else why not.
     const char* fill_error(int32_t f)
     {
-        return lineup ? lineup->fill_error(f) : benchmark_fill_error(*suite);
+        return lineup ? lineup->fill_error(f) : kit->fill_error();
     }
 };
 
