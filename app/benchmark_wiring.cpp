@@ -14,10 +14,7 @@ void wire_benchmark(agg::rendering_buffer& image, filler_kit*& kit,
         suite = build_polygon_suite(kit->builder(),
                                     std::unique_ptr<filler>(kit->take_filler()),
                                     agg_filler_descriptor.name);
-    if (suite)
-        suite->scale = benchmark_suite_scale;
-    else
-        release_benchmark(kit, suite);
+    finish_wiring(kit, suite);
 }
 
 void release_benchmark(filler_kit*& kit, benchmark_suite*& suite)

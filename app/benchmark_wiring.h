@@ -56,4 +56,15 @@ void release_suite_then(owner_type*& targets_owner, benchmark_suite*& suite)
     targets_owner = nullptr;
 }
 
+// The end of every wiring: a built suite gets benchmark_suite_scale; without
+// one, whatever was made is released as release_suite_then releases it.
+template <class owner_type>
+void finish_wiring(owner_type*& targets_owner, benchmark_suite*& suite)
+{
+    if (suite)
+        suite->scale = benchmark_suite_scale;
+    else
+        release_suite_then(targets_owner, suite);
+}
+
 #endif

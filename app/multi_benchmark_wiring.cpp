@@ -19,10 +19,7 @@ void wire_multi_benchmark(agg::rendering_buffer& image,
     if (lineup->take_fillers(fillers, names))
         suite = build_polygon_suite(lineup->builder(), std::move(fillers),
                                     std::move(names), count);
-    if (suite)
-        suite->scale = benchmark_suite_scale;
-    else
-        release_multi_benchmark(lineup, suite);
+    finish_wiring(lineup, suite);
 }
 
 void release_multi_benchmark(filler_lineup*& lineup, benchmark_suite*& suite)
