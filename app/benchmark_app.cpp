@@ -33,7 +33,7 @@ benchmark_app::benchmark_app() : agg::platform_support(agg::pix_format_bgra32, f
     // The filler binds to image 0 here, once: the image must already have
     // its final size. Without memory for the image or the test set, suite
     // stays null.
-    if (rbuf_img(0).buf()) wire_benchmark(rbuf_img(0), target, suite);
+    if (rbuf_img(0).buf()) wire_benchmark(rbuf_img(0), kit, suite);
     // The X11 layer never calls on_post_draw, and in wait mode it blocks for
     // the next X event after every frame. Out of wait mode it calls on_idle
     // whenever no event is pending; requesting the next frame there gives
@@ -46,7 +46,7 @@ benchmark_app::~benchmark_app()
 {
     // Runs after the platform's run() has freed the image and window
     // buffers: nothing released here may touch their pixels.
-    release_benchmark(target, suite);
+    release_benchmark(kit, suite);
 }
 
 int benchmark_app::run_window()
@@ -80,7 +80,7 @@ void benchmark_app::on_idle()
 
 void benchmark_app::on_draw()
 {
-    run_benchmark_step(rbuf_img(0), suite, target);
+    run_benchmark_step(rbuf_img(0), suite, benchmark_target(kit));
     copy_img_to_window(0);
     if (suite) draw_overlay(); // without memory for it, the frame goes without
 }

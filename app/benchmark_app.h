@@ -8,7 +8,7 @@
 // 0, copies the image to the window's top-left corner and draws the overlay
 // on the window buffer only, never into the image.
 //
-// Ownership: the application owns suite and target, made by the wiring in
+// Ownership: the application owns suite and kit, made by the wiring in
 // the constructor and released first in the destructor; when the test set
 // could not be built, suite is null and a frame only clears and copies. Pixels are 32-bit
 // BGRA with row 0 on top (flip_y false).
@@ -17,8 +17,8 @@
 
 #include "platform/agg_platform_support.h"
 
-#include "fillers/agg/agg_render_target.h"
 #include "harness/benchmark_suite.h"
+#include "harness/filler_kit.h"
 
 constexpr unsigned benchmark_image_width = 640;
 constexpr unsigned benchmark_image_height = 480;
@@ -28,7 +28,7 @@ class benchmark_app : public agg::platform_support
 {
 public:
     benchmark_suite* suite = nullptr;
-    agg_render_target* target = nullptr;
+    filler_kit* kit = nullptr; // the filler's target over image 0
 
     benchmark_app();
     ~benchmark_app() override;

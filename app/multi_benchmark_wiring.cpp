@@ -1,5 +1,7 @@
 #include "app/multi_benchmark_wiring.h"
 
+#include <utility>
+
 #include "app/benchmark_wiring.h"
 #include "harness/owned_names.h"
 #include "polygons/polygon_test_set.h"
@@ -9,31 +11,18 @@ void wire_multi_benchmark(agg::rendering_buffer& image,
                           filler_lineup*& lineup, benchmark_suite*& suite)
 {
     suite = nullptr;
-    const bgra_image pixels = {image.buf(), int(image.width()), int(image.height()),
-                               image.stride()};
-    lineup = filler_lineup::create(pixels, descriptors, count);
+    lineup = filler_lineup::create(bgra_image_of(image), descriptors, count);
     if (!lineup) return;
 
-    filler** fillers = nullptr;
-    char** names = nullptr;
-    if (!lineup->take_fillers(fillers, names)) {
-        release_multi_benchmark(lineup, suite);
-        return;
-    }
-    bool taken = false;
-    suite = build_polygon_suite(lineup->builder(), fillers, names, count, &taken);
-    if (!suite) {
-        if (!taken) release_filler_list(fillers, names, count);
-        release_multi_benchmark(lineup, suite);
-        return;
-    }
-    suite->scale = benchmark_suite_scale;
+    owned_filler_array fillers;
+    owned_name_array names;
+    if (lineup->take_fillers(fillers, names))
+        suite = build_polygon_suite(lineup->builder(), std::move(fillers),
+                                    std::move(names), count);
+    finish_wiring(lineup, suite);
 }
 
 void release_multi_benchmark(filler_lineup*& lineup, benchmark_suite*& suite)
 {
-    delete suite; // handles and fillers before the targets they drew into
-    suite = nullptr;
-    delete lineup;
-    lineup = nullptr;
+    release_suite_then(lineup, suite);
 }

@@ -44,24 +44,8 @@ struct workload
     {
         accumulation_filler* owned = new accumulation_filler();
         accumulation_shape_builder builder(owned);
-        filler** fillers = new filler* [1] { owned };
-        char** names = new char* [1] {
-            new char[2]
-            {
-                'a', 0
-            }
-        };
-        bool taken = false;
-        suite.reset(build_polygon_suite(builder, fillers, names, 1, &taken));
-        if (!suite) {
-            if (!taken) {
-                delete owned;
-                delete[] names[0];
-                delete[] fillers;
-                delete[] names;
-            }
-            return;
-        }
+        suite.reset(build_polygon_suite(builder, std::unique_ptr<filler>(owned), "a"));
+        if (!suite) return;
         suite->scale = suite_scale;
         for (int32_t t = 0; t < polygon_test_count; ++t) {
             suite->current = t; // slot (filler 0, test t)

@@ -109,13 +109,13 @@ void report_vs_direct(benchmark::State& state)
                               polygon_3_vertex_count};
 
     image report_image, direct_image;
-    agg_render_target* target = nullptr;
+    filler_kit* kit = nullptr;
     benchmark_suite* suite = nullptr;
-    wire_benchmark(report_image.rbuf, target, suite);
+    wire_benchmark(report_image.rbuf, kit, suite);
     run_recorder recorder;
     const int32_t runs = suite ? suite->iteration_limit + 1 : 0;
     if (!suite || !recorder.reserve(suite->slot_count(), runs * passes)) {
-        release_benchmark(target, suite);
+        release_benchmark(kit, suite);
         state.SkipWithError("out of memory");
         return;
     }
@@ -139,11 +139,11 @@ void report_vs_direct(benchmark::State& state)
         suite->reset_slot(t);
         for (int32_t k = 0; k < runs; ++k) {
             if (k % 2 == 0) {
-                run_benchmark_step(report_image.rbuf, suite, target);
+                run_benchmark_step(report_image.rbuf, suite, benchmark_target(kit));
                 direct_ms.push_back(direct.fill(matrices[size_t(k)], rule));
             } else {
                 direct_ms.push_back(direct.fill(matrices[size_t(k)], rule));
-                run_benchmark_step(report_image.rbuf, suite, target);
+                run_benchmark_step(report_image.rbuf, suite, benchmark_target(kit));
             }
             if (report_image.pixels != direct_image.pixels) {
                 state.SkipWithError("the two sides drew different pixels");
@@ -163,7 +163,7 @@ void report_vs_direct(benchmark::State& state)
         state.counters["runs"] = double(report_ms.size());
     }
     suite->observer = nullptr;
-    release_benchmark(target, suite);
+    release_benchmark(kit, suite);
 }
 
 } // namespace

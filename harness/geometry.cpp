@@ -16,11 +16,9 @@ void matrix_f::multiply(const matrix_f& o)
 polygon_size measure_polygon(const polygon_f& polygon)
 {
     polygon_size size = {0, 0};
-    for (int32_t c = 0; c < polygon.contour_count; ++c) {
-        if (polygon.vertex_counts[c] > 0) {
-            size.points += polygon.vertex_counts[c];
-            ++size.contours;
-        }
-    }
+    for_each_contour(polygon, [&size](const point_f*, int32_t count) {
+        size.points += count;
+        ++size.contours;
+    });
     return size;
 }

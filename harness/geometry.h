@@ -43,6 +43,15 @@ struct polygon_size
 };
 polygon_size measure_polygon(const polygon_f& polygon);
 
+// Calls visit(points, count) for every contour of at least one point, in
+// order: the contours measure_polygon counts and builders copy.
+template <class Visitor> void for_each_contour(const polygon_f& polygon, Visitor visit)
+{
+    for (int32_t c = 0; c < polygon.contour_count; ++c)
+        if (polygon.vertex_counts[c] > 0)
+            visit(polygon.contours[c], polygon.vertex_counts[c]);
+}
+
 // 2 x 3 affine transform, field order and meaning as agg::trans_affine:
 // (x, y) -> (sx*x + shx*y + tx, shy*x + sy*y + ty).
 struct matrix_f

@@ -11,12 +11,28 @@ char* copy_c_string(const char* s)
     return copy;
 }
 
-void release_filler_list(filler** fillers, char** names, int32_t count)
+void filler_array_deleter::operator()(filler** fillers) const
 {
-    for (int32_t i = 0; i < count; ++i) {
-        if (fillers) delete fillers[i];
-        if (names) delete[] names[i];
-    }
+    for (int32_t i = 0; i < count; ++i) delete fillers[i];
     delete[] fillers;
+}
+
+void name_array_deleter::operator()(char** names) const
+{
+    for (int32_t i = 0; i < count; ++i) delete[] names[i];
     delete[] names;
+}
+
+owned_filler_array new_filler_array(int32_t count)
+{
+    const int32_t n = count > 0 ? count : 0;
+    return owned_filler_array(
+        new (std::nothrow) filler* [n > 0 ? n : 1] {}, filler_array_deleter{n});
+}
+
+owned_name_array new_name_array(int32_t count)
+{
+    const int32_t n = count > 0 ? count : 0;
+    return owned_name_array(
+        new (std::nothrow) char* [n > 0 ? n : 1] {}, name_array_deleter{n});
 }

@@ -1,6 +1,7 @@
 #include "polygons/polygon_test_set.h"
 
 #include <new>
+#include <utility>
 
 #include "harness/animation_matrix.h"
 #include "harness/owned_names.h"
@@ -51,11 +52,10 @@ fill_rule polygon_test_rule(int32_t test)
                                                   : fill_rule(rule_even_odd);
 }
 
-benchmark_suite* build_polygon_suite(shape_builder& builder, filler** fillers,
-                                     char** filler_names, int32_t filler_count,
-                                     bool* fillers_taken)
+benchmark_suite* build_polygon_suite(shape_builder& builder, owned_filler_array fillers,
+                                     owned_name_array filler_names, int32_t filler_count)
 {
-    if (fillers_taken) *fillers_taken = false;
+    if (!fillers || !filler_names) return nullptr;
 
     test_case** tests = new (std::nothrow) test_case*[polygon_test_count];
     if (!tests) return nullptr;
@@ -98,9 +98,8 @@ benchmark_suite* build_polygon_suite(shape_builder& builder, filler** fillers,
         return nullptr;
     }
 
-    if (fillers_taken) *fillers_taken = true;
-    if (!suite->setup(tests, names, polygon_test_count, fillers, filler_names,
-                      filler_count)) {
+    if (!suite->setup(tests, names, polygon_test_count, fillers.release(),
+                      filler_names.release(), filler_count)) {
         delete suite; // releases tests, names and the fillers it took
         return nullptr;
     }
@@ -114,6 +113,19 @@ benchmark_suite* build_polygon_suite(shape_builder& builder, filler** fillers,
     suite->iteration_limit = polygon_test_iteration_limit;
     suite->spin = polygon_test_spin;
     return suite;
+}
+
+benchmark_suite* build_polygon_suite(shape_builder& builder, std::unique_ptr<filler> one,
+                                     const char* name)
+{
+    if (!one) return nullptr;
+    owned_filler_array fillers = new_filler_array(1);
+    owned_name_array names = new_name_array(1);
+    if (!fillers || !names) return nullptr;
+    fillers[0] = one.release();
+    names[0] = copy_c_string(name);
+    if (!names[0]) return nullptr;
+    return build_polygon_suite(builder, std::move(fillers), std::move(names), 1);
 }
 
 matrix_f polygon_test_matrix(int32_t run)

@@ -3,8 +3,11 @@
 #ifndef POLYGONS_POLYGON_TEST_SET_H
 #define POLYGONS_POLYGON_TEST_SET_H
 
+#include <memory>
+
 #include "harness/benchmark_suite.h"
 #include "harness/interfaces.h"
+#include "harness/owned_names.h"
 
 constexpr int32_t polygon_test_count = 6;
 extern const char* const polygon_test_names[polygon_test_count];
@@ -28,18 +31,21 @@ constexpr int32_t polygon_test_iteration_limit = 200;
 fill_rule polygon_test_rule(int32_t test);
 
 // Builds the six tests through builder (used only during the call), then a
-// suite that owns them, their heap-copied names, and the filler arrays,
-// with the animation and schedule parameters of the test set. The caller
-// sets the suite's scale afterwards (to polygon_suite_scale).
+// suite that owns them, their heap-copied names, and the filler_count
+// fillers and names, with the animation and schedule parameters of the test
+// set. The caller sets the suite's scale afterwards (to
+// polygon_suite_scale).
 //
-// Returns null when memory runs out. Ownership of fillers and filler_names
-// (arrays and contents) passes to the suite when setup is called: if setup
-// was reached, the failed suite has already released them; if the failure
-// came earlier they are still the caller's. *fillers_taken (when not null)
-// tells the caller which, so nothing leaks and nothing is freed twice.
-benchmark_suite* build_polygon_suite(shape_builder& builder, filler** fillers,
-                                     char** filler_names, int32_t filler_count,
-                                     bool* fillers_taken = nullptr);
+// Returns null when memory runs out (or either list is null). The lists are
+// this call's: the suite's once built, released exactly once on every path
+// that returns null.
+benchmark_suite* build_polygon_suite(shape_builder& builder, owned_filler_array fillers,
+                                     owned_name_array filler_names, int32_t filler_count);
+
+// The same for one filler, shown under a heap copy of name; the filler is
+// this call's as the lists are (and null returns null).
+benchmark_suite* build_polygon_suite(shape_builder& builder, std::unique_ptr<filler> one,
+                                     const char* name);
 
 // The matrix every test of the set is drawn with at run `run` of its slot
 // (from 0), the suite's scale being polygon_suite_scale: the offset and the

@@ -2,11 +2,11 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "fillers/exact/exact_filler.h"
 #include "fillers/exact/exact_filler_kit.h"
-#include "harness/owned_names.h"
 #include "harness/test_case.h"
 #include "polygons/polygon_test_set.h"
 
@@ -28,23 +28,16 @@ bool exact_frames::compute(int32_t last_run, int width, int height)
     double* out = new (std::nothrow) double[pixels * 2 * polygon_test_count + 1];
     filler_kit* kit = nullptr;
     benchmark_suite* suite = nullptr;
-    filler** fillers = nullptr;
-    char** names = nullptr;
-    bool taken = false, ok = scratch && out;
+    bool ok = scratch && out;
     if (ok) {
         kit = exact_filler_descriptor.create(
             {scratch, width, height, width * bgra_image::bytes_per_pixel});
-        fillers = new (std::nothrow) filler* [1] {};
-        names = new (std::nothrow) char* [1] {};
-        ok = kit && fillers && names;
+        ok = kit != nullptr;
     }
     if (ok) {
-        fillers[0] = kit->take_filler();
-        names[0] = copy_c_string(exact_filler_descriptor.name);
-        ok = fillers[0] && names[0];
-    }
-    if (ok) {
-        suite = build_polygon_suite(kit->builder(), fillers, names, 1, &taken);
+        suite = build_polygon_suite(kit->builder(),
+                                    std::unique_ptr<filler>(kit->take_filler()),
+                                    exact_filler_descriptor.name);
         ok = suite != nullptr;
     }
     if (ok) {
@@ -60,7 +53,6 @@ bool exact_frames::compute(int32_t last_run, int width, int height)
             }
         }
     }
-    if (!taken) release_filler_list(fillers, names, 1);
     delete suite; // the reference filler before its kit's target
     delete kit;
     delete[] scratch;

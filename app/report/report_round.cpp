@@ -11,7 +11,7 @@ report_round::~report_round()
     if (lineup)
         release_multi_benchmark(lineup, suite);
     else
-        release_benchmark(target, suite);
+        release_benchmark(kit, suite);
 }
 
 void report_round::wire(agg::rendering_buffer& image, const report_options& options,
@@ -20,7 +20,7 @@ void report_round::wire(agg::rendering_buffer& image, const report_options& opti
     round = round_index;
     if (options.filler_count == 1 &&
         options.fillers[0] == find_filler(reference_filler_key)) {
-        wire_benchmark(image, target, suite);
+        wire_benchmark(image, kit, suite);
         return;
     }
     const filler_descriptor* order[report_max_fillers];
@@ -30,7 +30,7 @@ void report_round::wire(agg::rendering_buffer& image, const report_options& opti
 
 render_target* report_round::suite_target()
 {
-    return lineup ? &lineup->target() : static_cast<render_target*>(target);
+    return lineup ? &lineup->target() : benchmark_target(kit);
 }
 
 int32_t report_round::key_of(int32_t slot) const
@@ -52,5 +52,5 @@ const char* report_round::prepare_step(const key_status* status, int32_t& slot)
 
 const char* report_round::fill_error(int32_t f)
 {
-    return lineup ? lineup->fill_error(f) : benchmark_fill_error(*suite);
+    return lineup ? lineup->fill_error(f) : kit->fill_error();
 }

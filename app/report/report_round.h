@@ -15,13 +15,13 @@
 
 #include "app/report/filler_status.h"
 #include "app/report/report_options.h"
-#include "fillers/agg/agg_render_target.h"
+#include "harness/filler_kit.h"
 #include "fillers/multi/filler_lineup.h"
 #include "harness/benchmark_suite.h"
 
 struct report_round
 {
-    agg_render_target* target = nullptr;
+    filler_kit* kit = nullptr; // AGG alone, wired as the window wires it
     filler_lineup* lineup = nullptr;
     benchmark_suite* suite = nullptr;
     int32_t round = 0;

@@ -8,14 +8,9 @@
 
 path_handle* accumulation_shape_builder::create_path(const polygon_f& polygon)
 {
-    int64_t points = 0;
-    int32_t contours = 0;
-    for (int32_t c = 0; c < polygon.contour_count; ++c) {
-        if (polygon.vertex_counts[c] > 0) {
-            points += polygon.vertex_counts[c] + 1; // and the closing copy
-            ++contours;
-        }
-    }
+    const polygon_size counted = measure_polygon(polygon);
+    const int64_t points = counted.points + counted.contours; // and each closing copy
+    const int32_t contours = counted.contours;
     if (points > INT32_MAX) return nullptr;
 
     accumulation_path* path = new (std::nothrow) accumulation_path;
@@ -31,10 +26,7 @@ path_handle* accumulation_shape_builder::create_path(const polygon_f& polygon)
     }
 
     int32_t at = 0;
-    for (int32_t c = 0; c < polygon.contour_count; ++c) {
-        const point_f* p = polygon.contours[c];
-        const int32_t n = polygon.vertex_counts[c];
-        if (n <= 0) continue;
+    for_each_contour(polygon, [&](const point_f* p, int32_t n) {
         for (int32_t j = 0; j <= n; ++j) {
             const point_f& q = p[j < n ? j : 0];
             path->xs[at] = q.x;
@@ -46,7 +38,7 @@ path_handle* accumulation_shape_builder::create_path(const polygon_f& polygon)
             path->reach_y = ay > path->reach_y || ay != ay ? ay : path->reach_y;
         }
         path->contour_ends[path->contour_count++] = at;
-    }
+    });
     path->point_count = at;
     return path;
 }

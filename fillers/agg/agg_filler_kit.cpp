@@ -2,66 +2,34 @@
 
 #include <new>
 
-#include <agg_rendering_buffer.h>
-
 #include "fillers/agg/agg_filler.h"
 #include "fillers/agg/agg_render_target.h"
 #include "fillers/agg/agg_shape_builder.h"
 
 namespace {
 
-// The target wraps a rendering buffer over the caller's pixels, which the
-// kit keeps beside it; the builder writes into the filler's path store.
-class agg_filler_kit final : public filler_kit
+const char* agg_fill_error(agg_render_target&, filler& made)
 {
-public:
-    explicit agg_filler_kit(const bgra_image& image)
-        : buffer(image.pixels, unsigned(image.width), unsigned(image.height),
-                 image.stride),
-          made_target(&buffer)
-    {}
-    agg_filler_kit(const agg_filler_kit&) = delete;
-    agg_filler_kit& operator=(const agg_filler_kit&) = delete;
-    ~agg_filler_kit() override
-    {
-        delete made_builder;
-        delete made_filler;
-    }
+    return static_cast<agg_filler&>(made).fill_failed() ? agg_fill_out_of_memory
+                                                        : nullptr;
+}
 
-    render_target& target() override { return made_target; }
-    shape_builder& builder() override { return *made_builder; }
-    filler* take_filler() override
-    {
-        filler* f = made_filler;
-        made_filler = nullptr;
-        return f;
-    }
-    const char* fill_error() override
-    {
-        return kept_filler->fill_failed() ? agg_fill_out_of_memory : nullptr;
-    }
-
-    agg::rendering_buffer buffer;
-    agg_render_target made_target;
-    agg_filler* made_filler = nullptr;
-    agg_shape_builder* made_builder = nullptr;
-    agg_filler* kept_filler = nullptr; // made_filler, also once taken; not owned
-};
-
+// The target keeps its own rendering buffer over the caller's pixels; the
+// builder writes into the filler's path store.
 filler_kit* create_kit(const bgra_image& image, bool clip_to_target)
 {
-    agg_filler_kit* kit = new (std::nothrow) agg_filler_kit(image);
+    typedef assembled_filler_kit<agg_render_target, agg_shape_builder> kit_type;
+    kit_type* kit = new (std::nothrow) kit_type;
     if (!kit) return nullptr;
-    kit->made_filler = new (std::nothrow) agg_filler(kit->made_target, clip_to_target);
-    kit->kept_filler = kit->made_filler;
-    if (kit->made_filler)
-        kit->made_builder =
-            new (std::nothrow) agg_shape_builder(&kit->made_filler->store());
-    if (!kit->made_builder) {
-        delete kit;
-        return nullptr;
-    }
-    return kit;
+    kit->made_target = new (std::nothrow) agg_render_target(image);
+    agg_filler* f = nullptr;
+    if (kit->made_target)
+        f = new (std::nothrow) agg_filler(*kit->made_target, clip_to_target);
+    kit->made_filler = f;
+    kit->kept_filler = f;
+    kit->read_fill_error = agg_fill_error;
+    if (f) kit->made_builder = new (std::nothrow) agg_shape_builder(&f->store());
+    return kit->complete();
 }
 
 filler_kit* create_agg_kit(const bgra_image& image)

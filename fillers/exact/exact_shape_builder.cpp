@@ -22,13 +22,10 @@ path_handle* exact_shape_builder::create_path(const polygon_f& polygon)
     }
 
     int32_t at = 0;
-    for (int32_t c = 0; c < polygon.contour_count; ++c) {
-        const point_f* p = polygon.contours[c];
-        const int32_t n = polygon.vertex_counts[c];
-        if (n <= 0) continue;
+    for_each_contour(polygon, [&](const point_f* p, int32_t n) {
         for (int32_t j = 0; j < n; ++j) path->points[at++] = {p[j].x, p[j].y};
         path->ring_sizes[path->ring_count++] = n;
-    }
+    });
     path->point_count = at;
     return path;
 }

@@ -11,15 +11,9 @@
 #include "fillers/freetype/freetype_device_points.h"
 #include "fillers/freetype/freetype_polygon_path.h"
 #include "fillers/freetype/freetype_render_target.h"
-#include "fillers/freetype/freetype_solid_paint.h"
+#include "harness/bgra_solid_paint.h"
 
 namespace {
-
-// Source-over of an opaque colour at coverage c (0..255), rounded.
-inline uint8_t mix(uint8_t color, uint8_t dst, unsigned c)
-{
-    return uint8_t((color * c + dst * (255u - c) + 127u) / 255u);
-}
 
 template <class Span_target>
 void blend_spans(int y, int count, const FT_Span* spans, void* user)
@@ -37,16 +31,10 @@ void blend_spans(int y, int count, const FT_Span* spans, void* user)
         if (end > t.width) end = t.width;
         const unsigned c = spans[i].coverage;
         if (c == 255) {
-            for (int j = x; j < end; ++j) std::memcpy(row + j * 4, &t.pixel, 4);
+            for (int j = x; j < end; ++j) std::memcpy(row + j * 4, &t.color.pixel, 4);
             continue;
         }
-        for (int j = x; j < end; ++j) {
-            uint8_t* p = row + j * 4;
-            p[0] = mix(t.blue, p[0], c);
-            p[1] = mix(t.green, p[1], c);
-            p[2] = mix(t.red, p[2], c);
-            p[3] = mix(255, p[3], c);
-        }
+        for (int j = x; j < end; ++j) blend_coverage(row + j * 4, t.color, c);
     }
 }
 
@@ -158,10 +146,10 @@ void freetype_filler::fill(render_target& target, path_handle& path, paint_handl
 {
     freetype_render_target& t = static_cast<freetype_render_target&>(target);
     const freetype_polygon_path& p = static_cast<freetype_polygon_path&>(path);
-    const freetype_solid_paint& s = static_cast<freetype_solid_paint&>(paint);
+    const bgra_solid_paint& s = static_cast<bgra_solid_paint&>(paint);
     if (p.point_count == 0) return;
 
-    spans = {t.pixels, t.stride, t.width, t.height, s.red, s.green, s.blue, s.pixel};
+    spans = {t.pixels, t.stride, t.width, t.height, s.color};
     outline_flags = rule == rule_non_zero ? FT_OUTLINE_NONE : FT_OUTLINE_EVEN_ODD_FILL;
 
     const device_y_range reach =

@@ -38,6 +38,7 @@
 #include FT_OUTLINE_H
 
 #include "fillers/freetype/freetype_bands.h"
+#include "harness/bgra_solid_paint.h"
 #include "harness/interfaces.h"
 
 class freetype_filler final : public filler
@@ -53,7 +54,7 @@ public:
     freetype_filler& operator=(const freetype_filler&) = delete;
 
     // target must be a freetype_render_target, path a freetype_polygon_path
-    // and paint a freetype_solid_paint. Rule 1 fills non-zero, any other
+    // and paint a bgra_solid_paint. Rule 1 fills non-zero, any other
     // value even-odd.
     void fill(render_target& target, path_handle& path, paint_handle& paint,
               fill_rule rule, const matrix_f& matrix) override;
@@ -103,8 +104,7 @@ private:
     {
         uint8_t* pixels;
         int stride, width, height;
-        uint8_t red, green, blue;
-        uint32_t pixel;
+        bgra_color color;
     } spans = {};
     int outline_flags = 0;
 

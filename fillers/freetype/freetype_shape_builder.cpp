@@ -3,7 +3,7 @@
 #include <new>
 
 #include "fillers/freetype/freetype_polygon_path.h"
-#include "fillers/freetype/freetype_solid_paint.h"
+#include "harness/bgra_solid_paint.h"
 
 path_handle* freetype_shape_builder::create_path(const polygon_f& polygon)
 {
@@ -23,18 +23,15 @@ path_handle* freetype_shape_builder::create_path(const polygon_f& polygon)
     }
 
     int32_t at = 0;
-    for (int32_t c = 0; c < polygon.contour_count; ++c) {
-        const point_f* p = polygon.contours[c];
-        const int32_t n = polygon.vertex_counts[c];
-        if (n <= 0) continue;
+    for_each_contour(polygon, [&](const point_f* p, int32_t n) {
         for (int32_t j = 0; j < n; ++j) path->points[at++] = p[j];
         path->contour_ends[path->contour_count++] = at - 1;
-    }
+    });
     path->point_count = at;
     return path;
 }
 
 paint_handle* freetype_shape_builder::create_paint(argb_color color)
 {
-    return new (std::nothrow) freetype_solid_paint(color);
+    return new (std::nothrow) bgra_solid_paint(color);
 }

@@ -23,7 +23,7 @@ public:
     // Coordinates are kept as given; contours without a point are left out.
     path_handle* create_path(const polygon_f& polygon) override;
 
-    // Returns a new freetype_solid_paint, or null.
+    // Returns a new bgra_solid_paint, or null.
     paint_handle* create_paint(argb_color color) override;
 
     void end() override {}

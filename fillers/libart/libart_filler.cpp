@@ -18,7 +18,7 @@
 
 #include "fillers/libart/libart_polygon_path.h"
 #include "fillers/libart/libart_render_target.h"
-#include "fillers/libart/libart_solid_paint.h"
+#include "harness/bgra_solid_paint.h"
 
 namespace {
 
@@ -29,15 +29,8 @@ struct run_target
     uint8_t* pixels;
     int stride;
     int x0, x1;
-    uint8_t red, green, blue;
-    uint32_t pixel;
+    bgra_color color;
 };
-
-// Source-over of an opaque colour at coverage c (0..255), rounded.
-inline uint8_t mix(uint8_t color, uint8_t dst, unsigned c)
-{
-    return uint8_t((color * c + dst * (255u - c) + 127u) / 255u);
-}
 
 // Pixels [x, end) of row at the coverage running / 65536: libart starts each
 // row at half a step (0x8000), so the shift rounds to the nearest level.
@@ -48,16 +41,10 @@ void blend_run(uint8_t* row, int x, int end, int running, const run_target& t)
     int c = running >> 16;
     if (c <= 0) return;
     if (c >= 255) {
-        for (int j = x; j < end; ++j) std::memcpy(row + j * 4, &t.pixel, 4);
+        for (int j = x; j < end; ++j) std::memcpy(row + j * 4, &t.color.pixel, 4);
         return;
     }
-    for (int j = x; j < end; ++j) {
-        uint8_t* p = row + j * 4;
-        p[0] = mix(t.blue, p[0], unsigned(c));
-        p[1] = mix(t.green, p[1], unsigned(c));
-        p[2] = mix(t.red, p[2], unsigned(c));
-        p[3] = mix(255, p[3], unsigned(c));
-    }
+    for (int j = x; j < end; ++j) blend_coverage(row + j * 4, t.color, unsigned(c));
 }
 
 // One row: the coverage is start up to the first step, then changes by
@@ -93,7 +80,7 @@ void libart_filler::fill(render_target& target, path_handle& path, paint_handle&
 {
     libart_render_target& t = static_cast<libart_render_target&>(target);
     const libart_polygon_path& p = static_cast<libart_polygon_path&>(path);
-    const libart_solid_paint& s = static_cast<libart_solid_paint&>(paint);
+    const bgra_solid_paint& s = static_cast<bgra_solid_paint&>(paint);
 
     // libart's order of the six numbers is matrix_f's.
     const double affine[6] = {matrix.sx, matrix.shy, matrix.shx,
@@ -123,8 +110,7 @@ void libart_filler::fill(render_target& target, path_handle& path, paint_handle&
         const int y0 = clamp_to(std::floor(box.y0), 0, t.height);
         const int y1 = clamp_to(std::ceil(box.y1), 0, t.height);
         if (x0 < x1 && y0 < y1) {
-            run_target runs = {t.pixels, t.stride, x0,     x1,
-                               s.red,    s.green,  s.blue, s.pixel};
+            run_target runs = {t.pixels, t.stride, x0, x1, s.color};
             art_svp_render_aa(outline, x0, y0, x1, y1, blend_row, &runs);
         }
     }

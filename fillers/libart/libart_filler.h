@@ -36,7 +36,7 @@ class libart_filler final : public filler
 {
 public:
     // target must be a libart_render_target, path a libart_polygon_path and
-    // paint a libart_solid_paint. Rule 1 fills non-zero, any other value
+    // paint a bgra_solid_paint. Rule 1 fills non-zero, any other value
     // even-odd.
     void fill(render_target& target, path_handle& path, paint_handle& paint,
               fill_rule rule, const matrix_f& matrix) override;

@@ -5,14 +5,13 @@
 #include <new>
 
 #include "fillers/libart/libart_polygon_path.h"
-#include "fillers/libart/libart_solid_paint.h"
+#include "harness/bgra_solid_paint.h"
 
 path_handle* libart_shape_builder::create_path(const polygon_f& polygon)
 {
     // Each contour adds its closing point; one END ends them all.
-    int64_t size = 1;
-    for (int32_t c = 0; c < polygon.contour_count; ++c)
-        if (polygon.vertex_counts[c] > 0) size += int64_t(polygon.vertex_counts[c]) + 1;
+    const polygon_size counted = measure_polygon(polygon);
+    const int64_t size = counted.points + counted.contours + 1;
     // libart counts points in an int.
     if (size > INT32_MAX) return nullptr;
 
@@ -24,19 +23,16 @@ path_handle* libart_shape_builder::create_path(const polygon_f& polygon)
         return nullptr;
     }
     ArtVpath* out = path->vpath;
-    for (int32_t c = 0; c < polygon.contour_count; ++c) {
-        const point_f* p = polygon.contours[c];
-        const int32_t n = polygon.vertex_counts[c];
-        if (n <= 0) continue;
+    for_each_contour(polygon, [&out](const point_f* p, int32_t n) {
         for (int32_t j = 0; j < n; ++j)
             *out++ = {j == 0 ? ART_MOVETO : ART_LINETO, p[j].x, p[j].y};
         *out++ = {ART_LINETO, p[0].x, p[0].y};
-    }
+    });
     *out = {ART_END, 0, 0};
     return path;
 }
 
 paint_handle* libart_shape_builder::create_paint(argb_color color)
 {
-    return new (std::nothrow) libart_solid_paint(color);
+    return new (std::nothrow) bgra_solid_paint(color);
 }

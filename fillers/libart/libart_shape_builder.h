@@ -1,5 +1,5 @@
 // libart_shape_builder: copies harness polygons into libart vector paths
-// and colours into libart_solid_paint, once, before any timing.
+// and colours into bgra_solid_paint, once, before any timing.
 //
 // Calling order (driven by build_test_case): begin, then create_path /
 // create_paint per shape, then end; it keeps no state, so one builder serves
@@ -18,7 +18,7 @@ public:
     // Contours without a point are left out.
     path_handle* create_path(const polygon_f& polygon) override;
 
-    // Returns a new libart_solid_paint, or null.
+    // Returns a new bgra_solid_paint, or null.
     paint_handle* create_paint(argb_color color) override;
 
     void end() override {}

@@ -1,6 +1,7 @@
 #include "fillers/multi/filler_lineup.h"
 
 #include <new>
+#include <utility>
 
 #include "fillers/multi/multi_filler.h"
 #include "fillers/multi/multi_render_target.h"
@@ -101,31 +102,20 @@ const char* filler_lineup::before_fill(int32_t i)
     return parts[i].kit->before_fill();
 }
 
-bool filler_lineup::take_fillers(filler**& fillers, char**& names)
+bool filler_lineup::take_fillers(owned_filler_array& fillers, owned_name_array& names)
 {
-    if (fillers_taken) return false;
-    filler** f = new (std::nothrow) filler*[part_count > 0 ? part_count : 1];
-    char** n = new (std::nothrow) char*[part_count > 0 ? part_count : 1];
-    bool complete = f && n;
-    for (int32_t i = 0; complete && i < part_count; ++i) {
-        n[i] = copy_c_string(parts[i].descriptor->name);
-        if (!n[i]) {
-            release_filler_list(nullptr, n, i);
-            n = nullptr;
-            complete = false;
-        }
-    }
-    if (!complete) {
-        delete[] f;
-        delete[] n;
-        return false;
-    }
+    if (adapters_handed_over) return false;
+    owned_filler_array f = new_filler_array(part_count);
+    owned_name_array n = new_name_array(part_count);
+    if (!f || !n) return false;
+    for (int32_t i = 0; i < part_count; ++i)
+        if (!(n[i] = copy_c_string(parts[i].descriptor->name))) return false;
     for (int32_t i = 0; i < part_count; ++i) {
         f[i] = parts[i].adapter;
         parts[i].adapter = nullptr;
     }
-    fillers = f;
-    names = n;
-    fillers_taken = true;
+    fillers = std::move(f);
+    names = std::move(n);
+    adapters_handed_over = true;
     return true;
 }

@@ -19,6 +19,7 @@
 
 #include "fillers/multi/multi_handles.h"
 #include "harness/filler_kit.h"
+#include "harness/owned_names.h"
 
 class multi_shape_builder;
 class multi_render_target;
@@ -51,10 +52,10 @@ public:
     // were handed over, as long as their owner keeps them.
     void set_skipped(int32_t i, bool skip);
 
-    // Moves out new arrays of the adapters and of heap-copied display names
-    // (new[]), in the order of the descriptors; the caller owns them. False,
+    // Moves out new lists of the adapters and of heap-copied display names,
+    // in the order of the descriptors, into the caller's holders. False,
     // with nothing moved, when memory runs out or they were already taken.
-    bool take_fillers(filler**& fillers, char**& names);
+    bool take_fillers(owned_filler_array& fillers, owned_name_array& names);
 
 private:
     filler_lineup() = default;
@@ -63,7 +64,7 @@ private:
     int32_t part_count = 0;
     multi_shape_builder* composite_builder = nullptr;
     multi_render_target* composite_target = nullptr;
-    bool fillers_taken = false;
+    bool adapters_handed_over = false;
 };
 
 #endif

@@ -19,15 +19,9 @@
 
 #include "fillers/stb/stb_polygon_path.h"
 #include "fillers/stb/stb_render_target.h"
-#include "fillers/stb/stb_solid_paint.h"
+#include "harness/bgra_solid_paint.h"
 
 namespace {
-
-// Source-over of an opaque colour at coverage c (0..255), rounded.
-inline uint8_t mix(uint8_t color, uint8_t dst, unsigned c)
-{
-    return uint8_t((color * c + dst * (255u - c) + 127u) / 255u);
-}
 
 // a clamped to [low, high].
 inline int clamp_to(double a, int low, int high)
@@ -79,7 +73,7 @@ void stb_filler::fill(render_target& target, path_handle& path, paint_handle& pa
     if (rule != rule_non_zero) return;
     stb_render_target& t = static_cast<stb_render_target&>(target);
     const stb_polygon_path& p = static_cast<stb_polygon_path&>(path);
-    const stb_solid_paint& s = static_cast<stb_solid_paint&>(paint);
+    const bgra_solid_paint& s = static_cast<bgra_solid_paint&>(paint);
     if (p.point_count == 0) return;
 
     const double a = matrix.sx, b = matrix.shx, c = matrix.tx;
@@ -127,13 +121,10 @@ void stb_filler::fill(render_target& target, path_handle& path, paint_handle& pa
             if (c == 0) continue;
             uint8_t* q = row + i * 4;
             if (c == 255) {
-                std::memcpy(q, &s.pixel, 4);
+                std::memcpy(q, &s.color.pixel, 4);
                 continue;
             }
-            q[0] = mix(s.blue, q[0], c);
-            q[1] = mix(s.green, q[1], c);
-            q[2] = mix(s.red, q[2], c);
-            q[3] = mix(255, q[3], c);
+            blend_coverage(q, s.color, c);
         }
     }
 }

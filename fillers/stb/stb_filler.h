@@ -52,7 +52,7 @@ public:
     stb_filler& operator=(const stb_filler&) = delete;
 
     // target must be an stb_render_target, path an stb_polygon_path and
-    // paint an stb_solid_paint. Rule 1 fills non-zero; any other value
+    // paint a bgra_solid_paint. Rule 1 fills non-zero; any other value
     // draws nothing.
     void fill(render_target& target, path_handle& path, paint_handle& paint,
               fill_rule rule, const matrix_f& matrix) override;

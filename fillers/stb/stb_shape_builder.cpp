@@ -3,18 +3,13 @@
 #include <new>
 
 #include "fillers/stb/stb_polygon_path.h"
-#include "fillers/stb/stb_solid_paint.h"
+#include "harness/bgra_solid_paint.h"
 
 path_handle* stb_shape_builder::create_path(const polygon_f& polygon)
 {
-    int64_t points = 0;
-    int32_t contours = 0;
-    for (int32_t c = 0; c < polygon.contour_count; ++c) {
-        if (polygon.vertex_counts[c] > 0) {
-            points += polygon.vertex_counts[c];
-            ++contours;
-        }
-    }
+    const polygon_size size = measure_polygon(polygon);
+    const int64_t points = size.points;
+    const int32_t contours = size.contours;
     // stb_truetype counts vertices in an int.
     if (points > INT32_MAX) return nullptr;
 
@@ -28,18 +23,15 @@ path_handle* stb_shape_builder::create_path(const polygon_f& polygon)
     }
 
     int32_t at = 0;
-    for (int32_t c = 0; c < polygon.contour_count; ++c) {
-        const point_f* p = polygon.contours[c];
-        const int32_t n = polygon.vertex_counts[c];
-        if (n <= 0) continue;
+    for_each_contour(polygon, [&](const point_f* p, int32_t n) {
         for (int32_t j = 0; j < n; ++j) path->points[at++] = p[j];
         path->counts[path->contour_count++] = n;
-    }
+    });
     path->point_count = at;
     return path;
 }
 
 paint_handle* stb_shape_builder::create_paint(argb_color color)
 {
-    return new (std::nothrow) stb_solid_paint(color);
+    return new (std::nothrow) bgra_solid_paint(color);
 }

@@ -25,21 +25,7 @@ public:
     {
         accumulation_filler* owned = new accumulation_filler(instruction_set::plain);
         accumulation_shape_builder builder(owned);
-        filler** fillers = new filler* [1] { owned };
-        char** names = new char* [1] {
-            new char[2]
-            {
-                'a', 0
-            }
-        };
-        bool taken = false;
-        suite.reset(build_polygon_suite(builder, fillers, names, 1, &taken));
-        if (!suite && !taken) {
-            delete owned;
-            delete[] names[0];
-            delete[] fillers;
-            delete[] names;
-        }
+        suite.reset(build_polygon_suite(builder, std::unique_ptr<filler>(owned), "a"));
         if (suite) suite->scale = 2.0f; // as the benchmark programs set it
     }
 

@@ -310,12 +310,12 @@ int match_frame(const rgb_image& window)
     for (int s = 0; s < test_count; ++s) zone_x[s] = average_column(s);
 
     canvas image(image_width, image_height);
-    agg_render_target* target = nullptr;
+    filler_kit* kit = nullptr;
     benchmark_suite* suite = nullptr;
-    wire_benchmark(image.buffer, target, suite);
+    wire_benchmark(image.buffer, kit, suite);
     if (!suite || suite->slot_count() != test_count) {
         std::printf("the benchmark could not be wired as %d tests\n", test_count);
-        release_benchmark(target, suite);
+        release_benchmark(kit, suite);
         return 2;
     }
     canvas view(window.width, window.height);
@@ -324,7 +324,7 @@ int match_frame(const rgb_image& window)
     int best_lines = 0;
     int code = 1;
     for (int step = 0;; ++step) {
-        run_benchmark_step(image.buffer, suite, target);
+        run_benchmark_step(image.buffer, suite, benchmark_target(kit));
         const int lines = suite->started_count();
         show_image(view, image);
         for (int s = 0; s < lines; ++s) draw_line(view, s, prefix(s));
@@ -365,7 +365,7 @@ int match_frame(const rgb_image& window)
             break;
         }
     }
-    release_benchmark(target, suite);
+    release_benchmark(kit, suite);
     return code;
 }
 

@@ -147,8 +147,8 @@ TEST(multi_composition_test, lineup_and_build_survive_every_refused_allocation)
         SCOPED_TRACE("refused allocation " + std::to_string(k));
         alloc_fault_arm(k);
         filler_lineup* lineup = filler_lineup::create(image, all.data(), count);
-        filler** fillers = nullptr;
-        char** names = nullptr;
+        owned_filler_array fillers;
+        owned_name_array names;
         test_case* tc = nullptr;
         if (lineup && lineup->take_fillers(fillers, names))
             tc = build_test_case(lineup->builder(), polygons, colors, rules, 1);
@@ -162,7 +162,8 @@ TEST(multi_composition_test, lineup_and_build_survive_every_refused_allocation)
         succeeded = !fired;
 
         delete tc;
-        if (fillers) release_filler_list(fillers, names, count);
+        fillers.reset(); // the fillers before the targets they drew into
+        names.reset();
         delete lineup;
     }
     EXPECT_TRUE(succeeded);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "app/filler_table.h"
 #include "fillers/exact/exact_coverage.h"
@@ -29,12 +30,13 @@ peer_rig::peer_rig(int w, int h) : image(w, h)
     const filler_descriptor* all[multi_max_parts];
     if (!every_filler(all, filler_count)) return;
     lineup = filler_lineup::create(image.view(), all, filler_count);
-    if (lineup && !lineup->take_fillers(fillers, names)) fillers = nullptr;
+    if (lineup) lineup->take_fillers(fillers, names);
 }
 
 peer_rig::~peer_rig()
 {
-    if (fillers) release_filler_list(fillers, names, filler_count);
+    fillers.reset(); // the fillers before the targets they drew into
+    names.reset();
     delete lineup;
 }
 
@@ -95,17 +97,14 @@ std::vector<first_run_accuracy> first_run_accuracies()
     if (!every_filler(all, count)) return out;
     filler_lineup* lineup = filler_lineup::create(image.view(), all, count);
     if (!lineup) return out;
-    filler** fillers = nullptr;
-    char** names = nullptr;
-    if (!lineup->take_fillers(fillers, names)) {
-        delete lineup;
-        return out;
-    }
-    bool taken = false;
+    owned_filler_array fillers;
+    owned_name_array names;
     benchmark_suite* suite =
-        build_polygon_suite(lineup->builder(), fillers, names, count, &taken);
+        lineup->take_fillers(fillers, names)
+            ? build_polygon_suite(lineup->builder(), std::move(fillers), std::move(names),
+                                  count)
+            : nullptr;
     if (!suite) {
-        if (!taken) release_filler_list(fillers, names, count);
         delete lineup;
         return out;
     }

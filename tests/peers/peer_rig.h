@@ -13,6 +13,7 @@
 #include "fillers/multi/filler_lineup.h"
 #include "guarded_bgra_image.h"
 #include "harness/geometry.h"
+#include "harness/owned_names.h"
 
 // The rule a rule byte names: 1 non-zero, any other value even-odd.
 inline fill_rule rule_named_by(fill_rule rule)
@@ -51,8 +52,8 @@ public:
 
     guarded_bgra_image image;
     filler_lineup* lineup = nullptr;
-    filler** fillers = nullptr;
-    char** names = nullptr;
+    owned_filler_array fillers;
+    owned_name_array names;
     int32_t filler_count = 0;
 };
 

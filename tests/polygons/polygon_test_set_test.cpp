@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 #include <sstream>
+#include <utility>
 
 #include "alloc_fault.h"
 #include "polygons/polygon_data.h"
@@ -38,20 +39,18 @@ struct inspecting_builder : fake_builder
 // The filler list as the application hands it over: one filler, one name.
 struct filler_list
 {
-    filler** fillers;
-    char** names;
+    owned_filler_array fillers = new_filler_array(1);
+    owned_name_array names = new_name_array(1);
     explicit filler_list(event_log& log)
-        : fillers(new filler* [1] { new fake_filler(log, 0) }), names(new char*[1])
     {
+        fillers[0] = new fake_filler(log, 0);
         names[0] = new char[11];
         std::memcpy(names[0], "AGG filler", 11);
     }
-    void release() // what the caller must do when the suite did not take them
+    // Hands the list over to build_polygon_suite.
+    benchmark_suite* build(shape_builder& builder)
     {
-        delete fillers[0];
-        delete[] names[0];
-        delete[] fillers;
-        delete[] names;
+        return build_polygon_suite(builder, std::move(fillers), std::move(names), 1);
     }
 };
 
@@ -60,11 +59,8 @@ TEST(build_polygon_suite, six_tests_in_order_with_the_suite_parameters)
     event_log log;
     inspecting_builder builder(log);
     filler_list list(log);
-    bool taken = false;
-    std::unique_ptr<benchmark_suite> suite(
-        build_polygon_suite(builder, list.fillers, list.names, 1, &taken));
+    std::unique_ptr<benchmark_suite> suite(list.build(builder));
     ASSERT_TRUE(suite);
-    EXPECT_TRUE(taken);
 
     EXPECT_EQ(log.count("begin"), 6);
     EXPECT_EQ(log.count("end"), 6);
@@ -113,9 +109,7 @@ TEST(build_polygon_suite, a_failing_first_test_still_builds_the_rest_then_releas
     inspecting_builder builder(log);
     builder.fail_path_at = 0;
     filler_list list(log);
-    bool taken = true;
-    EXPECT_EQ(build_polygon_suite(builder, list.fillers, list.names, 1, &taken), nullptr);
-    EXPECT_FALSE(taken);
+    EXPECT_EQ(list.build(builder), nullptr);
     EXPECT_EQ(builder.paths.size(), 6u); // tests 1 to 5 were still built
     for (int i = 0; i < 6; ++i) {
         if (i > 0) {
@@ -123,14 +117,12 @@ TEST(build_polygon_suite, a_failing_first_test_still_builds_the_rest_then_releas
         }
         EXPECT_EQ(log.deletions["paint " + std::to_string(i)], 1) << i;
     }
-    EXPECT_EQ(log.deletions["filler 0"], 0); // still the caller's
-    list.release();
-    EXPECT_EQ(log.deletions["filler 0"], 1);
+    EXPECT_EQ(log.deletions["filler 0"], 1); // the call's, released once
 }
 
 // Every allocation the test set and the suite make, failed one at a time:
 // the result is null, each handle is deleted exactly once, and the fillers
-// are released exactly once by whoever the out-flag names.
+// handed over are released exactly once.
 TEST(build_polygon_suite, every_allocation_failure_releases_everything_once)
 {
     int64_t allocations = 0;
@@ -139,8 +131,7 @@ TEST(build_polygon_suite, every_allocation_failure_releases_everything_once)
         inspecting_builder builder(log);
         filler_list list(log);
         alloc_fault_disarm();
-        std::unique_ptr<benchmark_suite> suite(
-            build_polygon_suite(builder, list.fillers, list.names, 1));
+        std::unique_ptr<benchmark_suite> suite(list.build(builder));
         allocations = alloc_fault_count();
         ASSERT_TRUE(suite);
     }
@@ -153,18 +144,13 @@ TEST(build_polygon_suite, every_allocation_failure_releases_everything_once)
         event_log log;
         inspecting_builder builder(log);
         filler_list list(log);
-        bool taken = false;
         alloc_fault_arm(k);
-        benchmark_suite* suite =
-            build_polygon_suite(builder, list.fillers, list.names, 1, &taken);
+        benchmark_suite* suite = list.build(builder);
         const bool fired = alloc_fault_fired();
         alloc_fault_disarm();
         EXPECT_TRUE(fired);
         EXPECT_EQ(suite, nullptr);
         delete suite;
-        // Setup's own arrays are the last three allocations.
-        EXPECT_EQ(taken, k > allocations - 3);
-        if (!taken) list.release();
         for (const auto& d : log.deletions) EXPECT_EQ(d.second, 1) << d.first;
         EXPECT_EQ(log.deletions["filler 0"], 1);
         EXPECT_EQ(int(log.deletions.size()) - 1, builder.next_path + builder.next_paint);
@@ -187,8 +173,7 @@ TEST(polygon_test_matrix, is_bit_for_bit_what_the_suite_draws_each_run_with)
     event_log log;
     inspecting_builder builder(log);
     filler_list list(log);
-    std::unique_ptr<benchmark_suite> suite(
-        build_polygon_suite(builder, list.fillers, list.names, 1));
+    std::unique_ptr<benchmark_suite> suite(list.build(builder));
     ASSERT_TRUE(suite);
     suite->scale = polygon_suite_scale;
     fake_target target;

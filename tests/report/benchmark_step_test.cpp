@@ -44,11 +44,11 @@ struct step_result
 
 step_result step_over_coloured_pixels(std::vector<unsigned char>& pixels,
                                       agg::rendering_buffer& image,
-                                      benchmark_suite* suite, agg_render_target* target)
+                                      benchmark_suite* suite, filler_kit* kit)
 {
     for (size_t i = 0; i < pixels.size(); i += 4)
         std::memcpy(&pixels[i], "\x01\x02\x03\x04", 4);
-    run_benchmark_step(image, suite, target);
+    run_benchmark_step(image, suite, benchmark_target(kit));
     step_result r;
     for (size_t i = 0; i < pixels.size(); i += 4) {
         const unsigned char* p = &pixels[i];
@@ -62,15 +62,15 @@ TEST(run_benchmark_step, clears_then_runs_exactly_one_iteration)
 {
     std::vector<unsigned char> pixels(width * height * 4, 0);
     agg::rendering_buffer image(pixels.data(), width, height, width * 4);
-    agg_render_target* target = nullptr;
+    filler_kit* kit = nullptr;
     benchmark_suite* suite = nullptr;
-    wire_benchmark(image, target, suite);
+    wire_benchmark(image, kit, suite);
     ASSERT_TRUE(suite);
     counting_observer observer;
     suite->observer = &observer;
 
     for (int step = 1; step <= 2; ++step) {
-        const step_result r = step_over_coloured_pixels(pixels, image, suite, target);
+        const step_result r = step_over_coloured_pixels(pixels, image, suite, kit);
         EXPECT_EQ(r.not_grey, 0) << "step " << step;
         EXPECT_GT(r.black, 0) << "step " << step;
         EXPECT_EQ(observer.slots, std::vector<int32_t>(step, 0)) << "step " << step;
@@ -78,7 +78,7 @@ TEST(run_benchmark_step, clears_then_runs_exactly_one_iteration)
     }
 
     suite->observer = nullptr;
-    release_benchmark(target, suite);
+    release_benchmark(kit, suite);
 }
 
 } // namespace

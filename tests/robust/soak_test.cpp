@@ -73,16 +73,16 @@ struct shown_results
 TEST(soak, steps_after_the_finish_keep_memory_flat_and_results_unchanged)
 {
     image img;
-    agg_render_target* target = nullptr;
+    filler_kit* kit = nullptr;
     benchmark_suite* suite = nullptr;
-    wire_benchmark(img.rbuf, target, suite);
+    wire_benchmark(img.rbuf, kit, suite);
     ASSERT_TRUE(suite);
     // What is soaked is the finished suite; a few runs per test grow AGG's
     // cell blocks to the size every later run would need.
     suite->iteration_limit = 9;
     long steps = 0;
     while (!suite->finished()) {
-        run_benchmark_step(img.rbuf, suite, target);
+        run_benchmark_step(img.rbuf, suite, benchmark_target(kit));
         ASSERT_LT(++steps, 10000) << "the suite never finishes";
     }
     const shown_results before(*suite);
@@ -92,7 +92,8 @@ TEST(soak, steps_after_the_finish_keep_memory_flat_and_results_unchanged)
     alloc_fault_disarm();
     const long rss_before = resident_kb();
     ASSERT_GT(rss_before, 0);
-    for (long i = 0; i < further_steps; ++i) run_benchmark_step(img.rbuf, suite, target);
+    for (long i = 0; i < further_steps; ++i)
+        run_benchmark_step(img.rbuf, suite, benchmark_target(kit));
     const long rss_after = resident_kb();
     std::printf("resident before %ld kB, after %ld further steps %ld kB\n", rss_before,
                 further_steps, rss_after);
@@ -108,7 +109,7 @@ TEST(soak, steps_after_the_finish_keep_memory_flat_and_results_unchanged)
     // A finished suite fills nothing: the last step left the image white.
     EXPECT_TRUE(std::all_of(img.pixels.begin(), img.pixels.end(),
                             [](unsigned char c) { return c == 255; }));
-    release_benchmark(target, suite);
+    release_benchmark(kit, suite);
 }
 
 } // namespace

@@ -50,12 +50,17 @@ std::vector<unsigned char> reference(int t, const matrix_f& m)
 TEST(wiring, builds_six_tests_for_one_agg_filler_at_scale_one)
 {
     image img;
-    agg_render_target* target = nullptr;
+    filler_kit* kit = nullptr;
     benchmark_suite* suite = nullptr;
-    wire_benchmark(img.rbuf, target, suite);
-    ASSERT_TRUE(target);
+    wire_benchmark(img.rbuf, kit, suite);
+    ASSERT_TRUE(kit);
     ASSERT_TRUE(suite);
-    EXPECT_EQ(target->rbuf, &img.rbuf);
+    const agg::rendering_buffer& drawn =
+        *static_cast<agg_render_target&>(kit->target()).rbuf;
+    EXPECT_EQ(drawn.buf(), img.rbuf.buf());
+    EXPECT_EQ(drawn.width(), img.rbuf.width());
+    EXPECT_EQ(drawn.height(), img.rbuf.height());
+    EXPECT_EQ(drawn.stride(), img.rbuf.stride());
     EXPECT_EQ(suite->test_count, 6);
     EXPECT_EQ(suite->filler_count, 1);
     EXPECT_EQ(suite->slot_count(), 6);
@@ -79,15 +84,15 @@ TEST(wiring, builds_six_tests_for_one_agg_filler_at_scale_one)
         SCOPED_TRACE("slot " + std::to_string(slot));
         do {
             img.clear_white();
-            suite->run_step(*target);
+            suite->run_step(kit->target());
             ++steps;
         } while (suite->run_counts[suite->current] != 1);
         ASSERT_EQ(suite->current, slot);
         EXPECT_TRUE(img.pixels == reference(slot, shift));
     }
     EXPECT_EQ(steps, 1 + 5 * 201);
-    release_benchmark(target, suite);
-    EXPECT_EQ(target, nullptr);
+    release_benchmark(kit, suite);
+    EXPECT_EQ(kit, nullptr);
     EXPECT_EQ(suite, nullptr);
 }
 
@@ -105,37 +110,37 @@ TEST(wiring, every_allocation_failure_leaves_a_runnable_state)
 {
     const int frames = 3;
     image img;
-    agg_render_target* target = nullptr;
+    filler_kit* kit = nullptr;
     benchmark_suite* suite = nullptr;
     int64_t k = 1;
     for (;; ++k) {
         SCOPED_TRACE("failing allocation " + std::to_string(k));
         alloc_fault_arm(k);
-        wire_benchmark(img.rbuf, target, suite);
+        wire_benchmark(img.rbuf, kit, suite);
         const bool failed = alloc_fault_fired();
         alloc_fault_disarm();
         if (failed) {
             EXPECT_EQ(suite, nullptr);
-            EXPECT_EQ(target == nullptr, k == 1);
+            EXPECT_EQ(kit, nullptr);
         }
         for (int frame = 0; frame < frames; ++frame) {
             std::memset(img.pixels.data(), 0, img.pixels.size());
-            run_benchmark_step(img.rbuf, suite, target);
+            run_benchmark_step(img.rbuf, suite, benchmark_target(kit));
             EXPECT_EQ(all_white(img), suite == nullptr) << "frame " << frame;
         }
         EXPECT_EQ(alloc_fault_count(), 0) << "a frame allocated";
         if (!failed) break;
-        release_benchmark(target, suite);
+        release_benchmark(kit, suite);
         ASSERT_LT(k, 1000) << "the start-up never goes through";
     }
-    // Target, filler array, filler, name array, name; the test set's 36
-    // arrays and records; the twelve path and paint handles.
-    EXPECT_EQ(k - 1, 5 + 36 + 12) << "allocation points";
+    // Kit, target, filler, builder, filler array, name array, name; the test
+    // set's 36 arrays and records; the twelve path and paint handles.
+    EXPECT_EQ(k - 1, 7 + 36 + 12) << "allocation points";
     ASSERT_TRUE(suite);
     EXPECT_EQ(suite->slot_count(), 6);
     EXPECT_EQ(suite->started_count(), 1);
     EXPECT_EQ(suite->run_counts[0], frames);
-    release_benchmark(target, suite);
+    release_benchmark(kit, suite);
 }
 
 } // namespace
