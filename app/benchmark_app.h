@@ -20,8 +20,6 @@
 #include "harness/benchmark_suite.h"
 #include "harness/filler_kit.h"
 
-constexpr unsigned benchmark_image_width = 640;
-constexpr unsigned benchmark_image_height = 480;
 constexpr const char* benchmark_caption = "AGG Performance Test";
 
 class benchmark_app : public agg::platform_support

@@ -30,10 +30,11 @@
 #include "harness/test_case.h"
 #include "polygons/polygon_data.h"
 #include "polygons/polygon_test_set.h"
+#include "harness/geometry.h"
 
 namespace {
 
-const int width = 640, height = 480; // [pixels]
+const int width = benchmark_image_width, height = benchmark_image_height; // [pixels]
 const int runs_per_cycle = 201;      // the suite's iteration_limit + 1
 const float suite_scale = 2.0f;      // what the benchmark programs set
 

@@ -23,10 +23,11 @@
 #include "fillers/agg/agg_shape_builder.h"
 #include "fillers/agg/solid_paint.h"
 #include "polygons/polygon_test_set.h"
+#include "harness/geometry.h"
 
 namespace {
 
-const int width = 640, height = 480; // [pixels]
+const int width = benchmark_image_width, height = benchmark_image_height; // [pixels]
 const int pen_steps = 25000;         // ring of 2 * pen_steps vertices
 const argb_color black = 0xff000000u;
 

@@ -42,10 +42,11 @@
 #include "harness/tick_counter.h"
 #include "polygons/polygon_data.h"
 #include "polygons/polygon_test_set.h"
+#include "harness/geometry.h"
 
 namespace {
 
-const int width = 640, height = 480; // [pixels] the report's image
+const int width = benchmark_image_width, height = benchmark_image_height; // [pixels] the report's image
 const point_f image_centre = {width / 2.0f, height / 2.0f};
 const char* const filler_keys[] = {"agg", "agg-clip", "accum"};
 const int32_t filler_count = 3;

@@ -23,10 +23,11 @@
 #include "fillers/freetype/freetype_filler_kit.h"
 #include "polygons/polygon_data.h"
 #include "polygons/polygon_test_set.h"
+#include "harness/geometry.h"
 
 namespace {
 
-const int width = 640, height = 480; // [pixels]
+const int width = benchmark_image_width, height = benchmark_image_height; // [pixels]
 
 polygon_f polygon_3()
 {

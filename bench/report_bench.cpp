@@ -37,10 +37,11 @@
 #include "harness/tick_counter.h"
 #include "polygons/polygon_data.h"
 #include "polygons/polygon_test_set.h"
+#include "harness/geometry.h"
 
 namespace {
 
-const int width = 640, height = 480; // [pixels]
+const int width = benchmark_image_width, height = benchmark_image_height; // [pixels]
 const int passes = 10;               // of 201 runs per test and side
 
 struct image

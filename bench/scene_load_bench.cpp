@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <sys/stat.h>
+#include "harness/geometry.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ void scene_load(benchmark::State& state)
     }
     scene s;
     for (auto _ : state) {
-        if (!load_svg_scene(path.c_str(), 640, 480, s, error)) {
+        if (!load_svg_scene(path.c_str(), benchmark_image_width, benchmark_image_height, s, error)) {
             state.SkipWithError(error.c_str());
             return;
         }

@@ -7,6 +7,10 @@
 
 #include <cstdint>
 
+// The benchmark's offscreen image, the one every test is drawn for [pixels].
+constexpr int32_t benchmark_image_width = 640;
+constexpr int32_t benchmark_image_height = 480;
+
 // One vertex. Arrays of point_f are packed x, y, x, y, ... with no padding,
 // which is how the built-in polygon data sets are laid out.
 struct point_f

@@ -115,8 +115,8 @@ struct polygon_stats
 };
 
 // Image the benchmark draws into, in pixels.
-constexpr double image_width = 640.0;
-constexpr double image_height = 480.0;
+constexpr double image_width = benchmark_image_width;
+constexpr double image_height = benchmark_image_height;
 
 // n must be at least 1.
 polygon_stats compute_polygon_stats(const point_f* points, int32_t n);

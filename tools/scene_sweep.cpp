@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 #include <vector>
+#include "harness/geometry.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ int main(int argc, char** argv)
     int64_t max_vertices = 0;
     for (const std::string& path : paths) {
         scene s;
-        if (!load_svg_scene(path.c_str(), 640, 480, s, error)) {
+        if (!load_svg_scene(path.c_str(), benchmark_image_width, benchmark_image_height, s, error)) {
             ++refused[reason_of(error, s.name)];
             if (list)
                 std::printf("refused %s\n", error.c_str());

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "app/report/chart_painter.h"
+#include "app/report/report_options.h"
 
 namespace {
 
@@ -22,6 +23,8 @@ const agg::rgba8 filler_colors[] = {
     agg::rgba8(188, 189, 34), agg::rgba8(20, 40, 90),   agg::rgba8(241, 196, 15),
 };
 const int32_t color_count = int32_t(sizeof filler_colors / sizeof filler_colors[0]);
+static_assert(color_count >= report_max_fillers,
+              "every filler of a run needs a bar colour of its own");
 // Legend rows [pixels]: swatch height and the step from row to row.
 const double legend_swatch = 14, legend_row = 18;
 const agg::rgba8 ink(40, 40, 40), grid(222, 222, 222), faint_grid(240, 240, 240);

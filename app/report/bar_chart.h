@@ -32,8 +32,8 @@ struct bar_chart_data
     const char* title = "Median time of one run per test (ms, logarithmic scale)";
 };
 
-// The colour of the bars of the filler at this legend position (colours
-// repeat after twelve, as many as a run can compare).
+// The colour of the bars of the filler at this legend position (one for each
+// of the report_max_fillers a run can compare; beyond that they repeat).
 agg::rgba8 bar_chart_color(int32_t filler);
 
 // Draws the whole chart over image (BGRA, opaque white background first).

@@ -20,7 +20,7 @@
 
 namespace {
 
-const int image_width = 640, image_height = 480;
+const int image_width = benchmark_image_width, image_height = benchmark_image_height;
 
 // The most address space a probe child may add to what it inherited: far
 // above what any filler needs for these tests (under 100 MB measured), so

@@ -13,10 +13,11 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "fillers/multi/multi_handles.h"
 #include "harness/filler_kit.h"
 
-// Most fillers one run can hold (the composition's limit).
-constexpr int32_t report_max_fillers = 12;
+// Most fillers one run can hold: the composition's limit.
+constexpr int32_t report_max_fillers = multi_max_parts;
 // Largest --iterations: 1e5 runs of the slowest filler already take hours.
 constexpr int32_t report_max_iterations = 100000;
 // Largest --rounds: a thousand full rounds already take days.

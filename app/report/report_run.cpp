@@ -15,8 +15,8 @@
 
 namespace {
 
-const int image_width = 640;
-const int image_height = 480;
+const int image_width = benchmark_image_width;
+const int image_height = benchmark_image_height;
 
 // The progress bar and its figures across rounds.
 struct report_progress

@@ -12,6 +12,7 @@
 #include "integrated_winding.h"
 #include "polygons/polygon_data.h"
 #include "polygons/polygon_test_set.h"
+#include "harness/geometry.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ TEST(accumulation_paths, same_bytes_on_the_benchmark_tests)
             const matrix_f m = tests.matrix(t, run);
             std::vector<uint8_t> plain;
             for (size_t i = 0; i < paths.size(); ++i) {
-                canary_image image(640, 480, 0);
+                canary_image image(benchmark_image_width, benchmark_image_height, 0);
                 tests.test(t).execute(*fillers[i], image.target, m);
                 ASSERT_EQ(image.changed_canary(), -1);
                 if (i == 0) {
@@ -89,17 +90,17 @@ TEST(accumulation_paths, benchmark_tests_match_exact_coverage)
     accumulation_filler filler(instruction_set::plain);
     for (int32_t t = 0; t < polygon_test_count; ++t) {
         const matrix_f m = tests.matrix(t, 0);
-        canary_image image(640, 480, 0);
+        canary_image image(benchmark_image_width, benchmark_image_height, 0);
         tests.test(t).execute(filler, image.target, m);
         const rings_f rings = {ring_f(data[t / 2], data[t / 2] + counts[t / 2])};
         const std::vector<double> a =
-            integrated_winding(mapped_rings(rings, m), 640, 480);
+            integrated_winding(mapped_rings(rings, m), benchmark_image_width, benchmark_image_height);
         const fill_rule rule = tests.test(t).rules[0];
         double worst = 0, sum = 0;
         long partial = 0;
-        for (int y = 0; y < 480; ++y)
-            for (int x = 0; x < 640; ++x) {
-                const double exact = 255 * rule_coverage(a[size_t(y) * 640 + x], rule);
+        for (int y = 0; y < benchmark_image_height; ++y)
+            for (int x = 0; x < benchmark_image_width; ++x) {
+                const double exact = 255 * rule_coverage(a[size_t(y) * benchmark_image_width + x], rule);
                 const double d = image.coverage(x, y) - exact;
                 worst = std::fmax(worst, std::fabs(d));
                 if (exact > 0.5 && exact < 254.5) {

@@ -9,11 +9,12 @@
 #include "app/results_overlay.h"
 #include "harness/benchmark_suite.h"
 #include "recording_fakes.h"
+#include "harness/geometry.h"
 
 namespace {
 
-constexpr int width = 640;
-constexpr int height = 480;
+constexpr int width = benchmark_image_width;
+constexpr int height = benchmark_image_height;
 
 char* copy_name(const std::string& s)
 {

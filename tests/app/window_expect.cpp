@@ -46,11 +46,12 @@
 #include "app/benchmark_wiring.h"
 #include "polygons/polygon_data.h"
 #include "polygons/polygon_test_set.h"
+#include "harness/geometry.h"
 
 namespace {
 
-constexpr int image_width = 640;
-constexpr int image_height = 480;
+constexpr int image_width = benchmark_image_width;
+constexpr int image_height = benchmark_image_height;
 constexpr int test_count = 6;
 const char* const test_names[test_count] = {
     "QT Polygon 1 e/o fill", "QT Polygon 1 n/z fill", "QT Polygon 2 e/o fill",

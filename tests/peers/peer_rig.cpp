@@ -10,6 +10,7 @@
 #include "harness/owned_names.h"
 #include "harness/test_case.h"
 #include "polygons/polygon_test_set.h"
+#include "harness/geometry.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ std::vector<first_run_accuracy> first_run_accuracies()
 {
     std::vector<first_run_accuracy> out;
     exact_frames exact;
-    guarded_bgra_image image(640, 480);
+    guarded_bgra_image image(benchmark_image_width, benchmark_image_height);
     if (!exact.compute(0, image.width, image.height)) return out;
     const filler_descriptor* all[multi_max_parts];
     int32_t count = 0;

@@ -26,7 +26,7 @@ inline fill_rule rule_named_by(fill_rule rule)
 class peer_rig
 {
 public:
-    peer_rig(int w = 640, int h = 480);
+    peer_rig(int w = benchmark_image_width, int h = benchmark_image_height);
     ~peer_rig();
 
     bool ready() const { return fillers != nullptr; }

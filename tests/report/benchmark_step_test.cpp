@@ -5,10 +5,11 @@
 
 #include "app/benchmark_step.h"
 #include "app/benchmark_wiring.h"
+#include "harness/geometry.h"
 
 namespace {
 
-const int width = 640, height = 480;
+const int width = benchmark_image_width, height = benchmark_image_height;
 
 struct counting_observer final : run_observer
 {

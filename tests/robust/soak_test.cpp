@@ -13,10 +13,11 @@
 #include "app/benchmark_wiring.h"
 #include "app/overlay_text.h"
 #include "app/results_overlay.h"
+#include "harness/geometry.h"
 
 namespace {
 
-const int width = 640, height = 480;
+const int width = benchmark_image_width, height = benchmark_image_height;
 const long further_steps = 20000;
 // Growth of the resident set that still counts as flat: page-granular
 // noise from the allocator and the test framework. A step that kept 32

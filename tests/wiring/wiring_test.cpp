@@ -13,10 +13,11 @@
 #include "fillers/agg/solid_paint.h"
 #include "polygons/polygon_data.h"
 #include "polygons/polygon_test_set.h"
+#include "harness/geometry.h"
 
 namespace {
 
-const int width = 640, height = 480;
+const int width = benchmark_image_width, height = benchmark_image_height;
 
 // A 640 x 480 BGRA image in plain memory.
 struct image
