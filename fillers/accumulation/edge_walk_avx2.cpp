@@ -338,20 +338,11 @@ void accumulate_ring_avx2(const accumulation_buffer& b, walk_queues& queues,
     }
     // The last edges, fewer than eight: one-pixel ones to the kernel, the
     // others with the other edges (the ring's last edge is often a long one).
-    const float width = float(b.width), height = float(b.height);
-    float x0 = map_x(m, xs[i], ys[i]), y0 = map_y(m, xs[i], ys[i]);
-    for (; i < edge_count; ++i) {
-        const float x1 = map_x(m, xs[i + 1], ys[i + 1]),
-                    y1 = map_y(m, xs[i + 1], ys[i + 1]);
-        grow(box, x1, y1);
-        int32_t ix, iy;
-        if (one_pixel_edge(x0, y0, x1, y1, width, height, ix, iy))
-            add_piece(b, ix, iy, x0, y0, x1, y1);
-        else
-            push(other_edges, x0, y0, x1, y1);
-        x0 = x1;
-        y0 = y1;
-    }
+    walk_edges(b, m, xs + i, ys + i, edge_count - i, map_x(m, xs[i], ys[i]),
+               map_y(m, xs[i], ys[i]), box,
+               [&other_edges](float x0, float y0, float x1, float y1) {
+                   push(other_edges, x0, y0, x1, y1);
+               });
     cut_queued<lanes8>(b, short_edges, true);
     add_others8(b, queues);
     cut_queued<lanes8>(b, queues.medium_edges, true);

@@ -407,6 +407,30 @@ inline bool one_pixel_edge(float x0, float y0, float x1, float y1, float width,
     return ix == int32_t(x_high) && iy == int32_t(y_high);
 }
 
+// The edges from (xs[k], ys[k]) to (xs[k + 1], ys[k + 1]), k < edge_count,
+// one at a time: one-pixel ones to the kernel, the others to
+// other(x0, y0, x1, y1). (x0, y0) is the first point, mapped by the caller.
+// Grows box by the edges' ends.
+template <class other_edge>
+inline void walk_edges(const accumulation_buffer& b, const matrix_f& m, const float* xs,
+                       const float* ys, int32_t edge_count, float x0, float y0,
+                       ring_bounds& box, other_edge other)
+{
+    const float width = float(b.width), height = float(b.height);
+    for (int32_t i = 0; i < edge_count; ++i) {
+        const float x1 = map_x(m, xs[i + 1], ys[i + 1]),
+                    y1 = map_y(m, xs[i + 1], ys[i + 1]);
+        grow(box, x1, y1);
+        int32_t ix, iy;
+        if (one_pixel_edge(x0, y0, x1, y1, width, height, ix, iy))
+            add_piece(b, ix, iy, x0, y0, x1, y1);
+        else
+            other(x0, y0, x1, y1);
+        x0 = x1;
+        y0 = y1;
+    }
+}
+
 } // namespace
 
 #endif
