@@ -3,11 +3,13 @@
 # initialiser: an inline function's copy made there may be the one the
 # linker keeps for every caller, and an initialiser runs on any processor,
 # so either could run AVX2 code where there is none.
-# Run as cmake -DNM=<nm> -DOBJECTS=<a;b;...> -P avx2_object_check.cmake;
-# of OBJECTS only those named edge_walk_avx2 are read.
+# Run as cmake -DNM=<nm> -DOBJECTS=<a;b;...> -DEXPECTED=<n> -P
+# avx2_object_check.cmake; of OBJECTS only the n named edge_walk_avx2* are
+# read.
 set(read 0)
 foreach(object IN LISTS OBJECTS)
-  if(NOT object MATCHES "edge_walk_avx2")
+  get_filename_component(file "${object}" NAME)
+  if(NOT file MATCHES "^edge_walk_avx2")
     continue()
   endif()
   math(EXPR read "${read} + 1")
@@ -32,7 +34,7 @@ foreach(object IN LISTS OBJECTS)
     endif()
   endforeach()
 endforeach()
-if(read EQUAL 0)
-  message(FATAL_ERROR "no edge_walk_avx2 object among: ${OBJECTS}")
+if(NOT read EQUAL EXPECTED)
+  message(FATAL_ERROR "${read} edge_walk_avx2 objects, not ${EXPECTED}, among: ${OBJECTS}")
 endif()
 message(STATUS "${read} AVX2 edge walk objects read")
