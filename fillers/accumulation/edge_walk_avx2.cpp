@@ -101,7 +101,8 @@ void walk_long8(const accumulation_buffer& b, float x0, float y0, float x1, floa
     const __m256 one = _mm256_set1_ps(1.0f);
     const __m256 slanted = _mm256_castsi256_ps(_mm256_set1_epi32(e.flat ? 0 : -1));
     const __m256i first = _mm256_set1_epi32(e.first), last = _mm256_set1_epi32(e.last);
-    const __m256i stride = _mm256_set1_epi32(int32_t(b.stride)), spare = spare_lanes<L>(b);
+    const __m256i stride = _mm256_set1_epi32(int32_t(b.stride)),
+                  spare = spare_lanes<L>(b);
     kernel_result<L> r;
     // The rest of the last vector chunk, for the cell right of it.
     uint32_t carry_at = b.spare, carry = 0;
@@ -114,14 +115,14 @@ void walk_long8(const accumulation_buffer& b, float x0, float y0, float x1, floa
         const __m256 fa = _mm256_cvtepi32_ps(a);
         const __m256 fb = _mm256_cvtepi32_ps(_mm256_add_epi32(a, _mm256_set1_epi32(1)));
         const __m256 ua = L::select(is_first, u0, fa), ub = L::select(is_last, u1, fb);
-        __m256 va =
-            L::select(is_first, v0,
-                      clamp8(_mm256_add_ps(v0, _mm256_mul_ps(_mm256_sub_ps(fa, u0), dvdu)),
-                             v_low, v_high));
-        __m256 vb =
-            L::select(is_last, v1,
-                      clamp8(_mm256_add_ps(v0, _mm256_mul_ps(_mm256_sub_ps(fb, u0), dvdu)),
-                             v_low, v_high));
+        __m256 va = L::select(
+            is_first, v0,
+            clamp8(_mm256_add_ps(v0, _mm256_mul_ps(_mm256_sub_ps(fa, u0), dvdu)), v_low,
+                   v_high));
+        __m256 vb = L::select(
+            is_last, v1,
+            clamp8(_mm256_add_ps(v0, _mm256_mul_ps(_mm256_sub_ps(fb, u0), dvdu)), v_low,
+                   v_high));
         const __m256 v_min = _mm256_min_ps(va, vb), v_max = _mm256_max_ps(va, vb);
         const __m256 line = _mm256_cvtepi32_ps(_mm256_cvttps_epi32(v_max));
         const __m256 cut = _mm256_and_ps(slanted, _mm256_cmp_ps(line, v_min, _CMP_GT_OQ));
@@ -134,9 +135,11 @@ void walk_long8(const accumulation_buffer& b, float x0, float y0, float x1, floa
         const __m256 rising = _mm256_cmp_ps(va, line, _CMP_LT_OQ);
         const __m256 below = _mm256_sub_ps(line, one), above = _mm256_add_ps(line, one);
         va = L::select(
-            cut, L::select(rising, _mm256_max_ps(va, below), _mm256_min_ps(va, above)), va);
+            cut, L::select(rising, _mm256_max_ps(va, below), _mm256_min_ps(va, above)),
+            va);
         vb = L::select(
-            cut, L::select(rising, _mm256_min_ps(vb, above), _mm256_max_ps(vb, below)), vb);
+            cut, L::select(rising, _mm256_min_ps(vb, above), _mm256_max_ps(vb, below)),
+            vb);
         // Two pieces a step: (ua, va)-(us, vs), and where cut (us, line)-(ub, vb).
         // The steps of a shallow edge are columns a0 .. a0 + 7: within one
         // row their pieces touch the cells of those columns and the one
@@ -159,16 +162,17 @@ void walk_long8(const accumulation_buffer& b, float x0, float y0, float x1, floa
             const __m256i row1 = _mm256_cvttps_epi32(_mm256_min_ps(p0y, p1y));
             const __m256i row2 = _mm256_cvttps_epi32(_mm256_min_ps(q0y, q1y));
             const __m256i zero_i = _mm256_setzero_si256();
-            kernel<L>(p0x, p0y, p1x, p1y, _mm256_cvttps_epi32(_mm256_min_ps(p0x, p1x)), row1,
-                      stride, _mm256_castps_si256(keep1), spare, r);
+            kernel<L>(p0x, p0y, p1x, p1y, _mm256_cvttps_epi32(_mm256_min_ps(p0x, p1x)),
+                      row1, stride, _mm256_castps_si256(keep1), spare, r);
             const __m256i here1 =
                 _mm256_load_si256(reinterpret_cast<const __m256i*>(r.here));
             const __m256i rest1 =
                 _mm256_load_si256(reinterpret_cast<const __m256i*>(r.rest));
             __m256i here2 = zero_i, rest2 = zero_i;
             if (_mm256_movemask_ps(keep2) != 0) {
-                kernel<L>(q0x, q0y, q1x, q1y, _mm256_cvttps_epi32(_mm256_min_ps(q0x, q1x)),
-                          row2, stride, _mm256_castps_si256(keep2), spare, r);
+                kernel<L>(q0x, q0y, q1x, q1y,
+                          _mm256_cvttps_epi32(_mm256_min_ps(q0x, q1x)), row2, stride,
+                          _mm256_castps_si256(keep2), spare, r);
                 here2 = _mm256_load_si256(reinterpret_cast<const __m256i*>(r.here));
                 rest2 = _mm256_load_si256(reinterpret_cast<const __m256i*>(r.rest));
             }
@@ -248,7 +252,8 @@ void add_others8(const accumulation_buffer& b, walk_queues& queues)
         if (y0 != y1 && y_low >= 0.0f && y_high <= height && x_low >= 0.0f &&
             x_high <= width && short_edge(x_low, y_low, x_high, y_high)) {
             push(medium, x0, y0, x1, y1);
-            if (medium.count == edge_queue::flush_mark) cut_queued<lanes8>(b, medium, false);
+            if (medium.count == edge_queue::flush_mark)
+                cut_queued<lanes8>(b, medium, false);
         } else {
             add_edge<walk_long8>(b, x0, y0, x1, y1);
         }

@@ -5,14 +5,14 @@
 // same pieces.
 //
 // L gives, as static functions on its float vector f and its vector i of
-// 32-bit integers: count (lanes); set1, set1_i, zero, zero_i, loadu, store;
-// add, sub (on f and on i), mul, div, min, max; bit_and, bit_andnot (~a & b),
+// 32-bit integers: count (lanes); set1, set1_i, zero, loadu, store; add,
+// sub (on f and on i), mul, div, min, max; bit_and, bit_andnot (~a & b),
 // bit_or (on f and on i); the float comparisons eq, neq, lt, le, gt, ge and
 // the integer ones eq, gt (all-ones lanes where true); select (mask ? a :
 // b); movemask; abs; mul_splat (the low 32 bits of a * b, b the same in
-// every lane); to_float
-// (exact), truncate (toward zero), round (to nearest even); bits and
-// floats (the same bits seen as the other type); lane_index (0, 1, ...).
+// every lane); to_float (exact), truncate (toward zero), round (to nearest
+// even); bits and floats (the same bits seen as the other type);
+// lane_index (0, 1, ...).
 //
 // Internal linkage throughout, for the reason given in edge_walk_scalar.h.
 #ifndef FILLERS_ACCUMULATION_EDGE_WALK_LANES_H
@@ -49,9 +49,8 @@ inline void kernel(typename L::f x0, typename L::f y0, typename L::f x1, typenam
     const f left = L::to_float(ix), top = L::to_float(iy);
     const i cover = L::sub(L::round(L::mul(L::sub(y1, top), scale)),
                            L::round(L::mul(L::sub(y0, top), scale)));
-    const f right_share =
-        L::sub(L::set1(1.0f),
-               L::mul(L::set1(0.5f), L::add(L::sub(x0, left), L::sub(x1, left))));
+    const f right_share = L::sub(
+        L::set1(1.0f), L::mul(L::set1(0.5f), L::add(L::sub(x0, left), L::sub(x1, left))));
     const i here = L::round(L::mul(L::to_float(cover), right_share));
     // Lanes outside keep add nothing to a spare cell of their own.
     L::store(out.at, L::bit_or(L::bit_and(L::add(L::mul_splat(iy, stride), ix), keep),
@@ -60,7 +59,8 @@ inline void kernel(typename L::f x0, typename L::f y0, typename L::f x1, typenam
     L::store(out.rest, L::bit_and(L::sub(cover, here), keep));
 }
 
-template <class L> inline void add_result(uint32_t* cells, const kernel_result<L>& r, int k)
+template <class L>
+inline void add_result(uint32_t* cells, const kernel_result<L>& r, int k)
 {
     uint32_t* cell = cells + r.at[k];
     cell[0] += r.here[k];
@@ -74,7 +74,8 @@ template <class L> inline void add_results(uint32_t* cells, const kernel_result<
 }
 
 // cut_edge for the L::count queued edges from entry `at` on, lanes in step.
-template <class L> void cut_lanes(const accumulation_buffer& b, const edge_queue& q, int32_t at)
+template <class L>
+void cut_lanes(const accumulation_buffer& b, const edge_queue& q, int32_t at)
 {
     typedef typename L::f f;
     typedef typename L::i i;
@@ -107,8 +108,10 @@ template <class L> void cut_lanes(const accumulation_buffer& b, const edge_queue
         const f done = L::bit_and(L::ge(tx, one), L::ge(ty, one));
         const f column = L::bit_andnot(done, L::le(tx, ty));
         const f row = L::bit_andnot(L::bit_or(done, column), L::floats(minus_one));
-        const f column_y = L::min(L::max(L::add(y0, L::mul(tx, dy)), top), L::add(top, one));
-        const f row_x = L::min(L::max(L::add(x0, L::mul(ty, dx)), left), L::add(left, one));
+        const f column_y =
+            L::min(L::max(L::add(y0, L::mul(tx, dy)), top), L::add(top, one));
+        const f row_x =
+            L::min(L::max(L::add(x0, L::mul(ty, dx)), left), L::add(left, one));
         const f nx = L::select(done, x1, L::select(column, line_x, row_x));
         const f ny = L::select(done, y1, L::select(column, column_y, line_y));
         const f keep = L::bit_and(active, L::neq(cy, ny));
@@ -170,8 +173,7 @@ template <class L> struct ring_lanes
           height(L::set1(float(b.height))), stride(L::set1_i(int32_t(b.stride))),
           spare(spare_lanes<L>(b)), x_min(L::set1(box.x_min)), x_max(L::set1(box.x_max)),
           y_min(L::set1(box.y_min)), y_max(L::set1(box.y_max))
-    {
-    }
+    {}
 
     void fold_into(ring_bounds& box) const
     {
@@ -240,8 +242,9 @@ template <class L> struct one_pixel_lanes
     one_pixel_lanes(const edge_lanes<L>& e, const ring_lanes<L>& ring)
     {
         const f zero = L::zero();
-        inside = L::bit_and(L::bit_and(L::ge(e.x_low, zero), L::lt(e.x_high, ring.width)),
-                            L::bit_and(L::ge(e.y_low, zero), L::lt(e.y_high, ring.height)));
+        inside =
+            L::bit_and(L::bit_and(L::ge(e.x_low, zero), L::lt(e.x_high, ring.width)),
+                       L::bit_and(L::ge(e.y_low, zero), L::lt(e.y_high, ring.height)));
         ix = L::truncate(e.x_low);
         iy = L::truncate(e.y_low);
         ix_high = L::truncate(e.x_high);
@@ -255,8 +258,8 @@ template <class L> struct one_pixel_lanes
     f few_lines() const
     {
         const i three = L::set1_i(3);
-        const i spans =
-            L::bit_and(L::gt(three, L::sub(ix_high, ix)), L::gt(three, L::sub(iy_high, iy)));
+        const i spans = L::bit_and(L::gt(three, L::sub(ix_high, ix)),
+                                   L::gt(three, L::sub(iy_high, iy)));
         return L::bit_and(inside, L::floats(spans));
     }
 

@@ -295,7 +295,8 @@ typedef void (*long_walk)(const accumulation_buffer& b, float x0, float y0, floa
 
 // An edge inside the image, y0 != y1.
 template <long_walk walk>
-inline void cut_inside(const accumulation_buffer& b, float x0, float y0, float x1, float y1)
+inline void cut_inside(const accumulation_buffer& b, float x0, float y0, float x1,
+                       float y1)
 {
     if (short_edge(min_ps(x0, x1), min_ps(y0, y1), max_ps(x0, x1), max_ps(y0, y1)))
         cut_edge(b, x0, y0, x1, y1);
@@ -378,7 +379,8 @@ __attribute__((noinline)) inline void clip_edge(const accumulation_buffer& b, fl
 // Any edge: dropped, cut, or clipped and cut. Not inlined, so that the
 // walks' loops over edges stay small around the one-pixel edges, the many.
 template <long_walk walk>
-__attribute__((noinline)) inline void add_edge(const accumulation_buffer& b, float x0, float y0, float x1, float y1)
+__attribute__((noinline)) inline void add_edge(const accumulation_buffer& b, float x0,
+                                               float y0, float x1, float y1)
 {
     const float width = float(b.width), height = float(b.height);
     // Horizontal edges carry no cover; rows outside the image are never drawn.
