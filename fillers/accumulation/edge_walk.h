@@ -19,7 +19,9 @@
 // The SIMD walks do the same operations four or eight lanes at a time (the
 // AVX2 one sets the other edges aside without branching and cuts them in
 // bulk), so every path makes the same pieces and, the sums being exact,
-// the same cells.
+// the same cells. One file a path (edge_walk_plain.cpp, _sse2, _avx2); the
+// steps they share are in edge_walk_scalar.h and, over a lane count, in
+// edge_walk_lanes.h.
 //
 // Clipping happens in double before anything is quantised: geometry above or
 // below the image or right of it is dropped, geometry left of it is moved
@@ -61,17 +63,11 @@ struct walk_queues
     edge_queue medium_edges;
 };
 
-// The box around the points a ring walk has mapped [pixels].
+// The box around the points a ring walk has mapped [pixels]; the walks
+// grow it (edge_walk_scalar.h).
 struct ring_bounds
 {
     float x_min, y_min, x_max, y_max;
-    void add(float x, float y)
-    {
-        x_min = x < x_min ? x : x_min;
-        x_max = x > x_max ? x : x_max;
-        y_min = y < y_min ? y : y_min;
-        y_max = y > y_max ? y : y_max;
-    }
 };
 
 // Maps the ring of edge_count edges from (xs[i], ys[i]) to (xs[i + 1],
