@@ -6,6 +6,7 @@
 #define HARNESS_GEOMETRY_H
 
 #include <cstdint>
+#include <new>
 
 // The benchmark's offscreen image, the one every test is drawn for [pixels].
 constexpr int32_t benchmark_image_width = 640;
@@ -54,6 +55,22 @@ template <class Visitor> void for_each_contour(const polygon_f& polygon, Visitor
     for (int32_t c = 0; c < polygon.contour_count; ++c)
         if (polygon.vertex_counts[c] > 0)
             visit(polygon.contours[c], polygon.vertex_counts[c]);
+}
+
+// Arrays for a packed copy of a polygon of this size (measure_polygon):
+// points[] with room for every point and per_contour[] with one entry per
+// contour for_each_contour visits (at least one entry each, so an empty
+// polygon still gets arrays). False when the points would not fit an
+// int32_t count or memory ran out; what was made is left in the pointers
+// for the caller's owner to delete.
+template <class point_type>
+bool allocate_contour_arrays(const polygon_size& size, point_type*& points,
+                             int32_t*& per_contour)
+{
+    if (size.points > INT32_MAX) return false;
+    points = new (std::nothrow) point_type[size.points > 0 ? size.points : 1];
+    per_contour = new (std::nothrow) int32_t[size.contours > 0 ? size.contours : 1];
+    return points && per_contour;
 }
 
 // 2 x 3 affine transform, field order and meaning as agg::trans_affine:

@@ -7,16 +7,9 @@
 
 path_handle* exact_shape_builder::create_path(const polygon_f& polygon)
 {
-    const polygon_size size = measure_polygon(polygon);
-    const int64_t points = size.points;
-    const int32_t rings = size.contours;
-    if (points > INT32_MAX) return nullptr;
-
     exact_polygon_path* path = new (std::nothrow) exact_polygon_path;
     if (!path) return nullptr;
-    path->points = new (std::nothrow) point_d[points > 0 ? points : 1];
-    path->ring_sizes = new (std::nothrow) int32_t[rings > 0 ? rings : 1];
-    if (!path->points || !path->ring_sizes) {
+    if (!allocate_contour_arrays(measure_polygon(polygon), path->points, path->ring_sizes)) {
         delete path;
         return nullptr;
     }

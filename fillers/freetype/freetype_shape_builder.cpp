@@ -8,16 +8,10 @@
 path_handle* freetype_shape_builder::create_path(const polygon_f& polygon)
 {
     const polygon_size size = measure_polygon(polygon);
-    const int64_t points = size.points;
-    const int32_t contours = size.contours;
-    if (points > INT32_MAX) return nullptr;
-
     freetype_polygon_path* path = new (std::nothrow) freetype_polygon_path;
     if (!path) return nullptr;
-    path->points = new (std::nothrow) point_f[points > 0 ? points : 1];
-    path->contour_ends = new (std::nothrow) int32_t[contours > 0 ? contours : 1];
-    if (!path->points || !path->contour_ends ||
-        !owner->reserve(int32_t(points), contours)) {
+    if (!allocate_contour_arrays(size, path->points, path->contour_ends) ||
+        !owner->reserve(int32_t(size.points), size.contours)) {
         delete path;
         return nullptr;
     }

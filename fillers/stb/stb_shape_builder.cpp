@@ -8,16 +8,12 @@
 path_handle* stb_shape_builder::create_path(const polygon_f& polygon)
 {
     const polygon_size size = measure_polygon(polygon);
-    const int64_t points = size.points;
-    const int32_t contours = size.contours;
-    // stb_truetype counts vertices in an int.
-    if (points > INT32_MAX) return nullptr;
-
     stb_polygon_path* path = new (std::nothrow) stb_polygon_path;
     if (!path) return nullptr;
-    path->points = new (std::nothrow) point_f[points > 0 ? points : 1];
-    path->counts = new (std::nothrow) int32_t[contours > 0 ? contours : 1];
-    if (!path->points || !path->counts || !owner->reserve(int32_t(points))) {
+    // stb_truetype counts vertices in an int, as allocate_contour_arrays
+    // requires.
+    if (!allocate_contour_arrays(size, path->points, path->counts) ||
+        !owner->reserve(int32_t(size.points))) {
         delete path;
         return nullptr;
     }
