@@ -1,8 +1,10 @@
 #include "app/benchmark_wiring.h"
 
 #include <memory>
+#include <utility>
 
 #include "fillers/agg/agg_filler_kit.h"
+#include "harness/owned_names.h"
 #include "polygons/polygon_test_set.h"
 
 void wire_benchmark(agg::rendering_buffer& image, filler_kit*& kit,
@@ -14,6 +16,26 @@ void wire_benchmark(agg::rendering_buffer& image, filler_kit*& kit,
         suite = build_polygon_suite(kit->builder(),
                                     std::unique_ptr<filler>(kit->take_filler()),
                                     agg_filler_descriptor.name);
+    finish_wiring(kit, suite);
+}
+
+void wire_benchmark(agg::rendering_buffer& image, const filler_descriptor& descriptor,
+                    const test_definition* list, int32_t test_count, filler_kit*& kit,
+                    benchmark_suite*& suite)
+{
+    suite = nullptr;
+    kit = descriptor.create(bgra_image_of(image));
+    if (kit) {
+        owned_filler_array fillers = new_filler_array(1);
+        owned_name_array names = new_name_array(1);
+        if (fillers && names) {
+            fillers[0] = kit->take_filler();
+            names[0] = copy_c_string(descriptor.name);
+            if (names[0])
+                suite = build_test_suite(kit->builder(), list, test_count,
+                                         std::move(fillers), std::move(names), 1);
+        }
+    }
     finish_wiring(kit, suite);
 }
 
