@@ -1,10 +1,8 @@
 #include "app/benchmark_wiring.h"
 
 #include <memory>
-#include <utility>
 
 #include "fillers/agg/agg_filler_kit.h"
-#include "harness/owned_names.h"
 #include "polygons/polygon_test_set.h"
 
 void wire_benchmark(agg::rendering_buffer& image, filler_kit*& kit,
@@ -25,17 +23,9 @@ void wire_benchmark(agg::rendering_buffer& image, const filler_descriptor& descr
 {
     suite = nullptr;
     kit = descriptor.create(bgra_image_of(image));
-    if (kit) {
-        owned_filler_array fillers = new_filler_array(1);
-        owned_name_array names = new_name_array(1);
-        if (fillers && names) {
-            fillers[0] = kit->take_filler();
-            names[0] = copy_c_string(descriptor.name);
-            if (names[0])
-                suite = build_test_suite(kit->builder(), list, test_count,
-                                         std::move(fillers), std::move(names), 1);
-        }
-    }
+    if (kit)
+        suite = build_test_suite(kit->builder(), list, test_count,
+                                 std::unique_ptr<filler>(kit->take_filler()), descriptor.name);
     finish_wiring(kit, suite);
 }
 

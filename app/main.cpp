@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/benchmark_app.h"
+#include "app/command_line.h"
 #include "app/filler_table.h"
 #include "app/test_list.h"
 #include "polygons/polygon_test_set.h"
@@ -49,23 +50,7 @@ int usage_error(const std::string& message)
     return exit_usage;
 }
 
-// "--name VALUE" or "--name=VALUE": false when arg is not this option;
-// value null when it is missing.
-bool match_valued(const char* arg, const char* name, int argc, char** argv, int& i,
-                  const char*& value)
-{
-    const std::size_t n = std::strlen(name);
-    if (std::strncmp(arg, name, n) != 0) return false;
-    if (arg[n] == '=') {
-        value = arg + n + 1;
-        return true;
-    }
-    if (arg[n] != '\0') return false;
-    value = i + 1 < argc && argv[i + 1][0] != '-' ? argv[++i] : nullptr;
-    return true;
-}
-
-int run(int argc, char* argv[])
+int run(int argc, const char* const* argv)
 {
     const char* svg = nullptr;
     const filler_descriptor* chosen = nullptr;

@@ -131,8 +131,9 @@ benchmark_suite* build_polygon_suite(shape_builder& builder, owned_filler_array 
                             std::move(filler_names), filler_count);
 }
 
-benchmark_suite* build_polygon_suite(shape_builder& builder, std::unique_ptr<filler> one,
-                                     const char* name)
+benchmark_suite* build_test_suite(shape_builder& builder, const test_definition* list,
+                                  int32_t test_count, std::unique_ptr<filler> one,
+                                  const char* name)
 {
     if (!one) return nullptr;
     owned_filler_array fillers = new_filler_array(1);
@@ -141,7 +142,14 @@ benchmark_suite* build_polygon_suite(shape_builder& builder, std::unique_ptr<fil
     fillers[0] = one.release();
     names[0] = copy_c_string(name);
     if (!names[0]) return nullptr;
-    return build_polygon_suite(builder, std::move(fillers), std::move(names), 1);
+    return build_test_suite(builder, list, test_count, std::move(fillers), std::move(names),
+                            1);
+}
+
+benchmark_suite* build_polygon_suite(shape_builder& builder, std::unique_ptr<filler> one,
+                                     const char* name)
+{
+    return build_test_suite(builder, definitions, polygon_test_count, std::move(one), name);
 }
 
 matrix_f polygon_test_matrix(int32_t run)

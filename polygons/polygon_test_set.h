@@ -49,6 +49,12 @@ benchmark_suite* build_test_suite(shape_builder& builder, const test_definition*
                                   int32_t test_count, owned_filler_array fillers,
                                   owned_name_array filler_names, int32_t filler_count);
 
+// The same for one filler, shown under a heap copy of name; the filler is
+// this call's as the lists are (and null returns null).
+benchmark_suite* build_test_suite(shape_builder& builder, const test_definition* list,
+                                  int32_t test_count, std::unique_ptr<filler> one,
+                                  const char* name);
+
 // build_test_suite of the six polygon tests.
 benchmark_suite* build_polygon_suite(shape_builder& builder, owned_filler_array fillers,
                                      owned_name_array filler_names, int32_t filler_count);

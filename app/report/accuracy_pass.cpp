@@ -6,11 +6,9 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <utility>
 
 #include "fillers/exact/exact_filler.h"
 #include "fillers/exact/exact_filler_kit.h"
-#include "harness/owned_names.h"
 #include "harness/test_case.h"
 #include "polygons/polygon_test_set.h"
 
@@ -92,15 +90,9 @@ bool exact_frames::compute(const test_definition* list, int32_t count, int32_t l
         ok = kit != nullptr;
     }
     if (ok) {
-        owned_filler_array fillers = new_filler_array(1);
-        owned_name_array names = new_name_array(1);
-        if (fillers && names) {
-            fillers[0] = kit->take_filler();
-            names[0] = copy_c_string(exact_filler_descriptor.name);
-            if (names[0])
-                suite = build_test_suite(kit->builder(), list, count, std::move(fillers),
-                                         std::move(names), 1);
-        }
+        suite = build_test_suite(kit->builder(), list, count,
+                                 std::unique_ptr<filler>(kit->take_filler()),
+                                 exact_filler_descriptor.name);
         ok = suite != nullptr;
     }
     if (ok) {

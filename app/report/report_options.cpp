@@ -7,6 +7,7 @@
 #include <cstring>
 #include <regex>
 
+#include "app/command_line.h"
 #include "app/filler_table.h"
 #include "app/report/report_failure.h"
 
@@ -139,25 +140,6 @@ void print_filler_list(FILE* out)
 }
 
 namespace {
-
-// Matches "--name" (value in the next argument) or "--name=value". Returns
-// false when arg is not this option; otherwise sets value (null when it is
-// missing) and advances i past a separate value. A separate value that
-// starts with '-' is taken as a forgotten value, not a name ("--json
-// --quiet"); "--json=-x" still names such a file.
-bool match_valued(const char* arg, const char* name, int argc, const char* const* argv,
-                  int& i, const char*& value)
-{
-    const std::size_t n = std::strlen(name);
-    if (std::strncmp(arg, name, n) != 0) return false;
-    if (arg[n] == '=') {
-        value = arg + n + 1;
-        return true;
-    }
-    if (arg[n] != '\0') return false;
-    if (i + 1 < argc && argv[i + 1][0] != '-') value = argv[++i];
-    return true;
-}
 
 parse_outcome fail(char* error, std::size_t size, const char* format, const char* arg)
 {
