@@ -42,6 +42,20 @@ benchmark_app::benchmark_app() : agg::platform_support(agg::pix_format_bgra32, f
     wait_mode(false);
 }
 
+benchmark_app::benchmark_app(const filler_descriptor& descriptor, const test_definition* list,
+                             int32_t test_count)
+    : agg::platform_support(agg::pix_format_bgra32, false)
+{
+    try {
+        create_img(0, benchmark_image_width, benchmark_image_height);
+    } catch (const std::bad_alloc&) {
+        // As in the constructor above: no image, no suite.
+    }
+    if (rbuf_img(0).buf())
+        wire_benchmark(rbuf_img(0), descriptor, list, test_count, kit, suite);
+    wait_mode(false); // frames back to back, as above
+}
+
 benchmark_app::~benchmark_app()
 {
     // Runs after the platform's run() has freed the image and window

@@ -19,6 +19,7 @@
 
 #include "harness/benchmark_suite.h"
 #include "harness/filler_kit.h"
+#include "polygons/test_definition.h"
 
 constexpr const char* benchmark_caption = "AGG Performance Test";
 
@@ -28,7 +29,12 @@ public:
     benchmark_suite* suite = nullptr;
     filler_kit* kit = nullptr; // the filler's target over image 0
 
+    // The AGG filler on the six polygon tests, as without options.
     benchmark_app();
+    // The filler of descriptor on the test_count tests of list (borrowed for
+    // the constructor only: the suite copies what it needs).
+    benchmark_app(const filler_descriptor& descriptor, const test_definition* list,
+                  int32_t test_count);
     ~benchmark_app() override;
 
     // Opens the 640 x 480 resizable window and runs until it is closed.

@@ -33,6 +33,13 @@ inline bgra_image bgra_image_of(agg::rendering_buffer& image)
 void wire_benchmark(agg::rendering_buffer& image, filler_kit*& kit,
                     benchmark_suite*& suite);
 
+// The same for the filler of descriptor and the test_count tests of list
+// (build_test_suite), as the window wires a filler and tests chosen on its
+// command line.
+void wire_benchmark(agg::rendering_buffer& image, const filler_descriptor& descriptor,
+                    const test_definition* list, int32_t test_count, filler_kit*& kit,
+                    benchmark_suite*& suite);
+
 // The target the suite runs into: kit's, or null without a kit.
 inline render_target* benchmark_target(filler_kit* kit)
 {

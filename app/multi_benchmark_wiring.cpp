@@ -10,6 +10,14 @@ void wire_multi_benchmark(agg::rendering_buffer& image,
                           const filler_descriptor* const* descriptors, int32_t count,
                           filler_lineup*& lineup, benchmark_suite*& suite)
 {
+    wire_multi_benchmark(image, descriptors, count, nullptr, 0, lineup, suite);
+}
+
+void wire_multi_benchmark(agg::rendering_buffer& image,
+                          const filler_descriptor* const* descriptors, int32_t count,
+                          const test_definition* list, int32_t test_count,
+                          filler_lineup*& lineup, benchmark_suite*& suite)
+{
     suite = nullptr;
     lineup = filler_lineup::create(bgra_image_of(image), descriptors, count);
     if (!lineup) return;
@@ -17,8 +25,10 @@ void wire_multi_benchmark(agg::rendering_buffer& image,
     owned_filler_array fillers;
     owned_name_array names;
     if (lineup->take_fillers(fillers, names))
-        suite = build_polygon_suite(lineup->builder(), std::move(fillers),
-                                    std::move(names), count);
+        suite = list ? build_test_suite(lineup->builder(), list, test_count,
+                                        std::move(fillers), std::move(names), count)
+                     : build_polygon_suite(lineup->builder(), std::move(fillers),
+                                           std::move(names), count);
     finish_wiring(lineup, suite);
 }
 

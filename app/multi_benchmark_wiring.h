@@ -15,12 +15,20 @@
 
 #include "fillers/multi/filler_lineup.h"
 #include "harness/benchmark_suite.h"
+#include "polygons/test_definition.h"
 
 // Sets lineup and suite; run the suite with lineup->target(). When memory
 // runs out or a library cannot start, both stay null and whatever was made
 // is released exactly once.
 void wire_multi_benchmark(agg::rendering_buffer& image,
                           const filler_descriptor* const* descriptors, int32_t count,
+                          filler_lineup*& lineup, benchmark_suite*& suite);
+
+// The same with the test_count tests of list (build_test_suite) in place of
+// the six polygon tests; list null means those six.
+void wire_multi_benchmark(agg::rendering_buffer& image,
+                          const filler_descriptor* const* descriptors, int32_t count,
+                          const test_definition* list, int32_t test_count,
                           filler_lineup*& lineup, benchmark_suite*& suite);
 
 // Destroys the suite (tests, names, fillers), then the lineup; either may be

@@ -8,6 +8,7 @@
 #include "harness/benchmark_suite.h"
 #include "harness/interfaces.h"
 #include "harness/owned_names.h"
+#include "polygons/test_definition.h"
 
 constexpr int32_t polygon_test_count = 6;
 extern const char* const polygon_test_names[polygon_test_count];
@@ -30,15 +31,31 @@ constexpr int32_t polygon_test_iteration_limit = 200;
 // for even indexes, non-zero for odd ones; even-odd for any other index.
 fill_rule polygon_test_rule(int32_t test);
 
-// Builds the six tests through builder (used only during the call), then a
-// suite that owns them, their heap-copied names, and the filler_count
-// fillers and names, with the animation and schedule parameters of the test
-// set. The caller sets the suite's scale afterwards (to
-// polygon_suite_scale).
+// The six tests as definitions (static storage), in polygon_test_names'
+// order: each one opaque black polygon.
+const test_definition* polygon_test_definitions();
+
+// Builds the test_count tests of list through builder (used only during the
+// call), then a suite that owns them, their heap-copied names, and the
+// filler_count fillers and names, with the animation and schedule
+// parameters of the test set: every test at polygon_test_scale. The caller
+// sets the suite's scale afterwards (to polygon_suite_scale). Every test is
+// attempted even after one failed.
 //
-// Returns null when memory runs out (or either list is null). The lists are
-// this call's: the suite's once built, released exactly once on every path
-// that returns null.
+// Returns null when memory runs out (or either list is null, or test_count
+// is below 1). The lists are this call's: the suite's once built, released
+// exactly once on every path that returns null.
+benchmark_suite* build_test_suite(shape_builder& builder, const test_definition* list,
+                                  int32_t test_count, owned_filler_array fillers,
+                                  owned_name_array filler_names, int32_t filler_count);
+
+// The same for one filler, shown under a heap copy of name; the filler is
+// this call's as the lists are (and null returns null).
+benchmark_suite* build_test_suite(shape_builder& builder, const test_definition* list,
+                                  int32_t test_count, std::unique_ptr<filler> one,
+                                  const char* name);
+
+// build_test_suite of the six polygon tests.
 benchmark_suite* build_polygon_suite(shape_builder& builder, owned_filler_array fillers,
                                      owned_name_array filler_names, int32_t filler_count);
 

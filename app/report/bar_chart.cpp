@@ -61,7 +61,47 @@ void split_name(const char* name, char* first, char* second, std::size_t size)
     std::snprintf(second, size, "%s", name + cut + 1);
 }
 
+// Fits name into two lines of at most width pixels at size 10: the
+// three-word split when it fits, else as much as fits on the first line
+// (broken after a '_', '-', '.' or space when one is there), the rest on the
+// second, cut with ".." when still too long.
+void fit_name(chart_painter& paint, const char* name, double width, char* first,
+              char* second, std::size_t size)
+{
+    split_name(name, first, second, size);
+    if (paint.text_width(first, 10) <= width && paint.text_width(second, 10) <= width) return;
+    const std::size_t n = std::strlen(name);
+    std::size_t cut = 0, soft = 0;
+    char probe[96];
+    for (std::size_t i = 1; i <= n && i < sizeof probe; ++i) {
+        std::snprintf(probe, sizeof probe, "%.*s", int(i), name);
+        if (paint.text_width(probe, 10) > width) break;
+        cut = i;
+        if (std::strchr("_-. ", name[i - 1])) soft = i;
+    }
+    if (cut == 0) cut = 1;
+    if (cut < n && soft > cut / 2) cut = soft;
+    std::snprintf(first, size, "%.*s", int(cut), name);
+    std::snprintf(second, size, "%s", name + cut);
+    std::size_t keep = std::strlen(second);
+    while (keep > 0 && paint.text_width(second, 10) > width) {
+        --keep;
+        std::snprintf(second, size, "%.*s..", int(keep), name + cut);
+    }
+}
+
 } // namespace
+
+int bar_chart_width_for(int32_t test_count, int32_t filler_count)
+{
+    const double bars = double(test_count > 0 ? test_count : 1) *
+                        double(filler_count > 0 ? filler_count : 1);
+    const double wanted =
+        plot_left + plot_right_margin + bars * bar_chart_bar_step / 0.8;
+    return wanted <= bar_chart_width       ? bar_chart_width
+           : wanted >= bar_chart_max_width ? bar_chart_max_width
+                                           : int(std::ceil(wanted));
+}
 
 agg::rgba8 bar_chart_color(int32_t filler)
 {
@@ -181,7 +221,7 @@ void paint_chart(chart_painter& paint, agg::rendering_buffer& image,
             else
                 paint.label_up(value, centre + 3.5, top - 4, 7, ink);
         }
-        split_name(data.test_names[t], first, second, sizeof first);
+        fit_name(paint, data.test_names[t], group - 4, first, second, sizeof first);
         const double centre = plot_left + (t + 0.5) * group;
         paint.label(first, centre, plot_bottom + 20, 10, 0.5, ink, 1.1);
         paint.label(second, centre, plot_bottom + 36, 10, 0.5, ink, 1.1);

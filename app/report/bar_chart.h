@@ -14,8 +14,15 @@
 #include <agg_color_rgba.h>
 #include <agg_rendering_buffer.h>
 
-constexpr int bar_chart_width = 960;
+constexpr int bar_chart_width = 960; // the least width; wider for many bars
 constexpr int bar_chart_height = 540;
+// Width a bar needs with its gap [pixels]: many tests widen the chart so
+// that bars and their labels stay readable, up to bar_chart_max_width.
+constexpr int bar_chart_bar_step = 20;
+constexpr int bar_chart_max_width = 8000;
+
+// The chart's width for test_count groups of filler_count bars [pixels].
+int bar_chart_width_for(int32_t test_count, int32_t filler_count);
 
 struct bar_chart_data
 {
@@ -36,7 +43,9 @@ struct bar_chart_data
 // of the report_max_fillers a run can compare; beyond that they repeat).
 agg::rgba8 bar_chart_color(int32_t filler);
 
-// Draws the whole chart over image (BGRA, opaque white background first).
+// Draws the whole chart over image (BGRA, opaque white background first),
+// of any width; a test name wider than its group wraps onto a second line
+// and is cut short there.
 // A NaN value shows as its note's first word ("n/a" without a note) where
 // its bar would stand; other bars whose
 // value is not positive are left out; with no positive median at all the

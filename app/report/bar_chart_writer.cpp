@@ -20,8 +20,9 @@ bool write_bar_chart(atomic_output_file& file, const result_layout& layout,
     const int32_t keys = layout.test_count * layout.filler_count;
     double* medians = new (std::nothrow) double[size_t(keys)];
     const char** notes = new (std::nothrow) const char*[size_t(keys)];
+    const int width = bar_chart_width_for(layout.test_count, layout.filler_count);
     unsigned char* pixels =
-        new (std::nothrow) unsigned char[bar_chart_width * bar_chart_height *
+        new (std::nothrow) unsigned char[size_t(width) * bar_chart_height *
                                          bgra_image::bytes_per_pixel];
     bool ok = medians && notes && pixels;
     if (ok) {
@@ -30,8 +31,8 @@ bool write_bar_chart(atomic_output_file& file, const result_layout& layout,
             medians[k] = results[k].note ? NAN
                          : accuracy      ? results[k].accuracy.mean_abs_error
                                          : results[k].stats.median;
-        agg::rendering_buffer image(pixels, bar_chart_width, bar_chart_height,
-                                    bar_chart_width * bgra_image::bytes_per_pixel);
+        agg::rendering_buffer image(pixels, width, bar_chart_height,
+                                    width * bgra_image::bytes_per_pixel);
         bar_chart_data data = {layout.test_names, layout.test_count, layout.filler_names,
                                layout.filler_count, medians};
         data.notes = notes;

@@ -45,7 +45,46 @@ void write_double(FILE* out, double v)
     std::fprintf(out, "%.16e", v);
 }
 
-void write_context(FILE* out, const host_context& c)
+// The drawings' counts, as the last member of the context.
+void write_drawings(FILE* out, const test_list& tests)
+{
+    std::fputs(",\n    \"svg_files\": [", out);
+    int32_t written = 0;
+    for (int32_t t = 0; t < tests.count(); ++t) {
+        const scene* s = tests.scene_of(t);
+        if (!s) continue;
+        const scene_counts& n = s->counts;
+        std::fputs(written++ ? ",\n      {\"name\": " : "\n      {\"name\": ", out);
+        write_json_string(out, tests.name(t));
+        std::fputs(", \"file\": ", out);
+        write_json_string(out, s->name.c_str());
+        const struct
+        {
+            const char* key;
+            int64_t value;
+        } fields[] = {
+            {"shapes", n.shapes},       {"vertices", n.vertices},
+            {"strokes", n.strokes},     {"gradients_drawn_flat", n.gradients},
+            {"patterns_drawn_flat", n.patterns},
+            {"dashes_drawn_solid", n.dashes_solid},
+            {"skipped_text", n.text},   {"skipped_image", n.image},
+            {"skipped_filter", n.filter}, {"skipped_mask", n.mask},
+            {"skipped_clip_path", n.clip_path},
+            {"skipped_unsupported", n.unsupported},
+            {"skipped_bad_reference", n.bad_reference},
+            {"skipped_bad_geometry", n.bad_geometry},
+            {"skipped_invalid_value", n.invalid_value}, {"skipped_empty", n.empty},
+        };
+        for (const auto& f : fields)
+            std::fprintf(out, ", \"%s\": %" PRId64, f.key, f.value);
+        std::fputs(", \"load_ms\": ", out);
+        write_double(out, s->load_ms);
+        std::fputs("}", out);
+    }
+    std::fputs(written ? "\n    ]" : "]", out);
+}
+
+void write_context(FILE* out, const host_context& c, const test_list* tests)
 {
     std::fputs("  \"context\": {\n    \"date\": ", out);
     write_json_string(out, c.date);
@@ -77,6 +116,7 @@ void write_context(FILE* out, const host_context& c)
         std::fputs("    \"load_avg\": [],\n", out);
     std::fputs("    \"library_build_type\": ", out);
     write_json_string(out, c.library_build_type);
+    if (tests && !tests->is_polygon_set()) write_drawings(out, *tests);
     std::fputs("\n  },\n", out);
 }
 
@@ -188,10 +228,11 @@ void write_result(FILE* out, const benchmark_result& r, int32_t family)
 } // namespace
 
 void write_benchmark_json(FILE* out, const host_context& context,
-                          const benchmark_result* results, int32_t count)
+                          const benchmark_result* results, int32_t count,
+                          const test_list* tests)
 {
     std::fputs("{\n", out);
-    write_context(out, context);
+    write_context(out, context, tests);
     std::fputs("  \"benchmarks\": [", out);
     for (int32_t i = 0; i < count; ++i) {
         std::fputs(i ? ",\n" : "\n", out);

@@ -18,10 +18,15 @@
 
 #include "app/report/benchmark_result.h"
 #include "app/report/host_context.h"
+#include "app/test_list.h"
 
-// Writes the whole document; errors show in ferror(out).
+// Writes the whole document; errors show in ferror(out). With tests, the
+// context carries "svg_files": per drawing among them its name, file and
+// what the load counted (shapes, vertices, strokes, what was drawn
+// differently or skipped, by kind) and load_ms.
 void write_benchmark_json(FILE* out, const host_context& context,
-                          const benchmark_result* results, int32_t count);
+                          const benchmark_result* results, int32_t count,
+                          const test_list* tests = nullptr);
 
 // text as a JSON string literal, quotes included: '"', '\\' and control
 // characters escaped, other bytes (UTF-8) as they are.

@@ -58,7 +58,8 @@ rlim_t address_space_now()
 // the timed run will make, with the same matrices (an old library may fail
 // on a frame other than the first), writing a record after each fill. The
 // exit status says whether it got through.
-[[noreturn]] void probe_child(const filler_descriptor* d, int32_t t, int32_t runs,
+[[noreturn]] void probe_child(const filler_descriptor* d, const test_definition* list,
+                              int32_t test_count, int32_t t, int32_t runs,
                               const exact_frames* exact, int fd)
 {
     // Whatever an old library prints belongs to no report.
@@ -86,14 +87,14 @@ rlim_t address_space_now()
                                 image_width * bgra_image::bytes_per_pixel);
     filler_lineup* lineup = nullptr;
     benchmark_suite* suite = nullptr;
-    wire_multi_benchmark(image, &d, 1, lineup, suite);
+    wire_multi_benchmark(image, &d, 1, list, test_count, lineup, suite);
     if (!suite) _exit(3);
     for (int32_t run = 0; run < runs; ++run) {
         suite->tests[t]->execute(*suite->fillers[0], lineup->target(),
                                  polygon_test_matrix(run));
         probe_record r = {run, NAN};
         if (run == 0 && exact)
-            r.area_error = measure_frame(image, exact->coverage(t, false)).area_error_pct;
+            r.area_error = measure_frame(image, exact->frame(t, false)).area_error_pct;
         if (write(fd, &r, sizeof r) != ssize_t(sizeof r)) _exit(4);
     }
     _exit(0); // no destructors: the parent owns nothing the child made
@@ -108,8 +109,9 @@ double now_seconds()
 
 // Runs one probe of runs fills; fills status when the filler failed the
 // test. Each fill has timeout_seconds from the end of the one before.
-void probe(const filler_descriptor* d, int32_t t, int32_t runs, const exact_frames* exact,
-           key_status& status, int timeout_seconds)
+void probe(const filler_descriptor* d, const test_definition* list, int32_t test_count,
+           int32_t t, int32_t runs, const exact_frames* exact, key_status& status,
+           int timeout_seconds)
 {
     int fds[2];
     if (pipe(fds) != 0) return; // cannot probe: the filler is trusted
@@ -122,7 +124,7 @@ void probe(const filler_descriptor* d, int32_t t, int32_t runs, const exact_fram
     }
     if (child == 0) {
         close(fds[0]);
-        probe_child(d, t, runs, exact, fds[1]);
+        probe_child(d, list, test_count, t, runs, exact, fds[1]);
     }
     close(fds[1]);
     double area_error = NAN;
@@ -174,15 +176,16 @@ void probe(const filler_descriptor* d, int32_t t, int32_t runs, const exact_fram
 
 } // namespace
 
-void decide_filler_status(const report_options& options, const exact_frames* exact,
-                          key_status* out, int timeout_seconds)
+void decide_filler_status(const report_options& options, const test_definition* list,
+                          int32_t test_count, const exact_frames* exact, key_status* out,
+                          int timeout_seconds)
 {
     for (int32_t f = 0; f < options.filler_count; ++f) {
         const filler_descriptor* d = options.fillers[f];
-        for (int32_t t = 0; t < polygon_test_count; ++t) {
-            key_status& s = out[f * polygon_test_count + t];
+        for (int32_t t = 0; t < test_count; ++t) {
+            key_status& s = out[f * test_count + t];
             s = key_status();
-            if (!(d->rules & rule_bit(polygon_test_rule(t)))) {
+            if (test_definition_rules(list[t]) & ~d->rules) {
                 s.state = key_state::not_applicable;
                 std::snprintf(s.reason, sizeof s.reason, "n/a: draws only %s",
                               d->rules & rule_bit(rule_non_zero) ? "non-zero"
@@ -190,7 +193,15 @@ void decide_filler_status(const report_options& options, const exact_frames* exa
                 continue;
             }
             if (d->probe_first)
-                probe(d, t, options.iteration_limit + 1, exact, s, timeout_seconds);
+                probe(d, list, test_count, t, options.iteration_limit + 1, exact, s,
+                      timeout_seconds);
         }
     }
+}
+
+void decide_filler_status(const report_options& options, const exact_frames* exact,
+                          key_status* out, int timeout_seconds)
+{
+    decide_filler_status(options, polygon_test_definitions(), polygon_test_count, exact, out,
+                         timeout_seconds);
 }

@@ -30,10 +30,16 @@ struct key_status
     char reason[112] = ""; // "n/a: ..." or "failed: ..."; empty when ok
 };
 
-// One status per key (filler f of options.fillers, test t at f * tests + t,
-// tests = polygon_test_count). exact may be null (no accuracy pass): probes
-// then judge crashes and hangs only. A probe that cannot start (no pipe, no
-// process) leaves its test ok.
+// One status per key (filler f of options.fillers, test t of the test_count
+// tests of list at f * test_count + t). A test is not applicable when one of
+// its shapes uses a rule the filler lacks. exact may be null (no accuracy
+// pass): probes then judge crashes and hangs only. A probe that cannot
+// start (no pipe, no process) leaves its test ok.
+void decide_filler_status(const report_options& options, const test_definition* list,
+                          int32_t test_count, const exact_frames* exact, key_status* out,
+                          int timeout_seconds = probe_seconds);
+
+// The same for the six polygon tests.
 void decide_filler_status(const report_options& options, const exact_frames* exact,
                           key_status* out, int timeout_seconds = probe_seconds);
 

@@ -1,4 +1,5 @@
-// agg_perf_report: the benchmark without a window. Wires the same filler,
+// agg_perf_report: the benchmark without a window. Loads the drawings asked
+// for as tests after the six polygon tests, then wires the same filler,
 // test set and suite as the window program over a 640 x 480 BGRA image in
 // memory (or, with --fillers, several fillers in one suite), steps it as
 // frames do until it has finished, once per round (--rounds), and prints
@@ -11,6 +12,7 @@
 #include "app/report/report_options.h"
 #include "app/report/report_outputs.h"
 #include "app/report/report_run.h"
+#include "app/report/report_tests.h"
 #include "app/report/report_text.h"
 
 int main(int argc, char** argv)
@@ -19,14 +21,17 @@ int main(int argc, char** argv)
     int status = 0;
     if (!accept_command_line(argc, argv, options, status)) return status;
 
-    // Checked, and the files made, before anything runs: a bad path costs
-    // no waiting.
+    // Drawings are loaded, and the files made, before anything runs: a bad
+    // drawing or path costs no waiting and leaves no file.
+    report_run run;
+    if ((status = load_report_tests(options, run.tests, options.quiet ? nullptr : stderr)) != 0)
+        return status;
+
     report_outputs outputs;
     if ((status = outputs.open(options)) != 0) return status;
 
-    report_run run;
     if ((status = run_report(options, run)) != 0) return status;
 
     if (!options.quiet) print_report(stdout, options, run.rounds, run.results);
-    return outputs.write(options, run.rounds, run.results, argv[0]);
+    return outputs.write(options, run.tests, run.rounds, run.results, argv[0]);
 }

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <regex>
 
+#include "app/command_line.h"
 #include "app/filler_table.h"
 #include "app/report/report_failure.h"
 
@@ -15,6 +17,8 @@ const char usage_head[] =
     "Usage: agg_perf_report [--quiet] [--fillers LIST] [--iterations N]\n"
     "                       [--rounds N] [--clock wall|cpu]\n"
     "                       [--json FILE] [--png DIR] [--chart FILE]\n"
+    "                       [--svg FILE]... [--svg-dir DIR]... [--svg-set clipart]\n"
+    "                       [--tests REGEX]\n"
     "       agg_perf_report --list-fillers | --help\n"
     "\n"
     "Runs the polygon fill benchmark without a window: every test for all its\n"
@@ -58,6 +62,21 @@ const char usage_head[] =
     "               the window's lines always show wall time\n";
 
 const char usage_tail[] =
+    "  --svg FILE   also run the drawing in FILE (.svg, or gzip-compressed .svgz)\n"
+    "               as a test named after the file, after the six polygon tests:\n"
+    "               fitted into the image, every shape in its colour, drawn\n"
+    "               opaque, with the same animation and runs; may be repeated\n"
+    "  --svg-dir DIR\n"
+    "               the same for every .svg and .svgz file in DIR (not its\n"
+    "               subfolders), sorted by name; may be repeated\n"
+    "  --svg-set clipart\n"
+    "               the same for the twelve drawings of Debian's openclipart-svg\n"
+    "               listed in scenes/clipart_set.txt\n"
+    "  --tests REGEX\n"
+    "               run only the tests whose name contains a match of REGEX\n"
+    "               (ECMAScript), among the six and the drawings (default: all);\n"
+    "               drawings are loaded, each told in one line on standard error\n"
+    "               (unless --quiet), before any output file is made\n"
     "  --no-accuracy\n"
     "               skip the accuracy pass: by default each filler's image after\n"
     "               the first and the last run of a test (first round) is\n"
@@ -121,25 +140,6 @@ void print_filler_list(FILE* out)
 }
 
 namespace {
-
-// Matches "--name" (value in the next argument) or "--name=value". Returns
-// false when arg is not this option; otherwise sets value (null when it is
-// missing) and advances i past a separate value. A separate value that
-// starts with '-' is taken as a forgotten value, not a name ("--json
-// --quiet"); "--json=-x" still names such a file.
-bool match_valued(const char* arg, const char* name, int argc, const char* const* argv,
-                  int& i, const char*& value)
-{
-    const std::size_t n = std::strlen(name);
-    if (std::strncmp(arg, name, n) != 0) return false;
-    if (arg[n] == '=') {
-        value = arg + n + 1;
-        return true;
-    }
-    if (arg[n] != '\0') return false;
-    if (i + 1 < argc && argv[i + 1][0] != '-') value = argv[++i];
-    return true;
-}
 
 parse_outcome fail(char* error, std::size_t size, const char* format, const char* arg)
 {
@@ -267,6 +267,31 @@ parse_outcome parse_report_options(int argc, const char* const* argv,
             else
                 return fail(error, error_size, "--clock '%.40s' is neither wall nor cpu",
                             value);
+        } else if (match_valued(arg, "--svg", argc, argv, i, value)) {
+            if (!value || !*value)
+                return fail(error, error_size, "%s needs a file name", "--svg");
+            options.svg_sources.push_back({svg_source_kind::file, value});
+        } else if (match_valued(arg, "--svg-dir", argc, argv, i, value)) {
+            if (!value || !*value)
+                return fail(error, error_size, "%s needs a directory", "--svg-dir");
+            options.svg_sources.push_back({svg_source_kind::folder, value});
+        } else if (match_valued(arg, "--svg-set", argc, argv, i, value)) {
+            if (!value || !*value)
+                return fail(error, error_size, "%s needs a set's name (clipart)",
+                            "--svg-set");
+            if (std::strcmp(value, "clipart") != 0)
+                return fail(error, error_size, "--svg-set '%.40s' is not clipart", value);
+            options.svg_sources.push_back({svg_source_kind::clipart_set, nullptr});
+        } else if (match_valued(arg, "--tests", argc, argv, i, value)) {
+            if (!value || !*value)
+                return fail(error, error_size, "%s needs a regular expression", "--tests");
+            try {
+                std::regex check(value, std::regex::ECMAScript);
+            } catch (const std::regex_error&) {
+                return fail(error, error_size,
+                            "--tests '%.60s' is not a regular expression", value);
+            }
+            options.test_pattern = value;
         } else if (arg[0] == '-') {
             return fail(error, error_size, "unknown option '%s'", arg);
         } else {

@@ -2,7 +2,8 @@
 //
 // Accepted: --help, --list-fillers, --quiet, --json FILE, --png DIR,
 // --fillers LIST, --chart FILE, --iterations N, --rounds N, --clock
-// wall|cpu; a value may also be
+// wall|cpu, --no-accuracy, --svg FILE and --svg-dir DIR (repeatable),
+// --svg-set clipart, --tests REGEX; a value may also be
 // joined with '=' (--json=FILE), which is the only way to give one that
 // starts with '-'. No positional arguments. Later options
 // override earlier ones. Option values point into argv.
@@ -12,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "fillers/multi/multi_handles.h"
 #include "harness/filler_kit.h"
@@ -26,6 +28,14 @@ constexpr int32_t report_max_rounds = 1000;
 // The clock the tables, intervals and chart are computed from; the JSON
 // carries both, the overlay lines always wall time.
 enum class report_clock { wall, cpu };
+
+// Where SVG tests come from, in the order given on the command line.
+enum class svg_source_kind { file, folder, clipart_set };
+struct svg_source
+{
+    svg_source_kind kind;
+    const char* path; // the file or folder; null for the clip-art set
+};
 
 struct report_options
 {
@@ -45,6 +55,11 @@ struct report_options
     // rotated (see round_schedule.h); 1 is the window's single pass.
     int32_t rounds = 1;
     report_clock clock = report_clock::wall;
+    // Drawings that become tests after the six polygon tests, one per file.
+    std::vector<svg_source> svg_sources;
+    // ECMAScript regular expression a test's name must contain a match of
+    // (searched, not matched whole); null: every test. Checked by parsing.
+    const char* test_pattern = nullptr;
 };
 
 enum class parse_outcome { run, help, list_fillers, usage_error };

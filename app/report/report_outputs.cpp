@@ -27,13 +27,14 @@ int report_outputs::open(const report_options& options)
     return 0;
 }
 
-int report_outputs::write(const report_options& options, const round_results& rounds,
-                          const benchmark_result* results, const char* executable)
+int report_outputs::write(const report_options& options, const test_list& tests,
+                          const round_results& rounds, const benchmark_result* results,
+                          const char* executable)
 {
     if (options.json_path) {
         host_context context;
         read_host_context(context, executable);
-        write_benchmark_json(json.stream(), context, results, rounds.key_count());
+        write_benchmark_json(json.stream(), context, results, rounds.key_count(), &tests);
         if (!json.commit()) return fail_write("JSON file", options.json_path);
     }
     const result_layout layout = rounds.layout();

@@ -13,6 +13,7 @@
 #include "app/report/benchmark_result.h"
 #include "app/report/report_options.h"
 #include "app/report/round_results.h"
+#include "app/test_list.h"
 
 class report_outputs
 {
@@ -21,11 +22,13 @@ public:
     // exit status after saying which output cannot be written.
     int open(const report_options& options);
 
-    // The JSON (its context names executable) and the charts from the
+    // The JSON (its context names executable and carries each drawing's
+    // counts) and the charts from the
     // summarized rounds: 0, or the exit status after saying which output
     // could not be written.
-    int write(const report_options& options, const round_results& rounds,
-              const benchmark_result* results, const char* executable);
+    int write(const report_options& options, const test_list& tests,
+              const round_results& rounds, const benchmark_result* results,
+              const char* executable);
 
 private:
     atomic_output_file json;

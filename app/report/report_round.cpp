@@ -15,17 +15,21 @@ report_round::~report_round()
 }
 
 void report_round::wire(agg::rendering_buffer& image, const report_options& options,
-                        int32_t round_index)
+                        const test_list& tests, int32_t round_index)
 {
     round = round_index;
-    if (options.filler_count == 1 &&
-        options.fillers[0] == find_filler(reference_filler_key)) {
-        wire_benchmark(image, kit, suite);
+    const filler_descriptor* agg = find_filler(reference_filler_key);
+    if (options.filler_count == 1 && options.fillers[0] == agg) {
+        if (tests.is_polygon_set())
+            wire_benchmark(image, kit, suite);
+        else
+            wire_benchmark(image, *agg, tests.definitions(), tests.count(), kit, suite);
         return;
     }
     const filler_descriptor* order[report_max_fillers];
     rotate_for_round(options.fillers, options.filler_count, round, order);
-    wire_multi_benchmark(image, order, options.filler_count, lineup, suite);
+    wire_multi_benchmark(image, order, options.filler_count, tests.definitions(),
+                         tests.count(), lineup, suite);
 }
 
 render_target* report_round::suite_target()

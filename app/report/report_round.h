@@ -15,6 +15,7 @@
 
 #include "app/report/filler_status.h"
 #include "app/report/report_options.h"
+#include "app/test_list.h"
 #include "harness/filler_kit.h"
 #include "fillers/multi/filler_lineup.h"
 #include "harness/benchmark_suite.h"
@@ -32,7 +33,8 @@ struct report_round
     ~report_round();
 
     // suite stays null when memory ran out.
-    void wire(agg::rendering_buffer& image, const report_options& options, int32_t round);
+    void wire(agg::rendering_buffer& image, const report_options& options,
+              const test_list& tests, int32_t round);
 
     render_target* suite_target();
 

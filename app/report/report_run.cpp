@@ -46,14 +46,20 @@ bool allocate_image(unsigned char*& pixels, agg::rendering_buffer& image)
 int prepare_run(const report_options& options, report_run& run)
 {
     if (!allocate_image(run.pixels, run.image)) return fail_memory();
-    const int32_t keys = report_key_count(options);
+    const int32_t keys = report_key_count(options, run.tests);
     run.status = new (std::nothrow) key_status[size_t(keys)];
     if (!run.status) return fail_memory();
     if (options.accuracy) {
         run.accuracy = new (std::nothrow) accuracy_figures[size_t(keys)];
         if (!run.accuracy ||
-            !run.exact.compute(options.iteration_limit, image_width, image_height))
+            !run.exact.compute(run.tests.definitions(), run.tests.count(),
+                               options.iteration_limit, image_width, image_height))
             return fail_memory();
+        // Drawings of thousands of shapes make this pass take a while: say
+        // how long, beside the drawings' load times.
+        if (!options.quiet && !run.tests.is_polygon_set())
+            std::fprintf(stderr, "%s: exact frames of %d tests computed in %.1f ms\n",
+                         report_program, int(run.tests.count()), run.exact.compute_ms());
     }
     if (options.accuracy && options.png_dir &&
         !allocate_image(run.scratch_pixels, run.scratch))
@@ -66,7 +72,8 @@ int prepare_run(const report_options& options, report_run& run)
                 std::fprintf(stderr,
                              "%s: trying every fill of the %s in a child process first\n",
                              report_program, options.fillers[f]->name);
-    decide_filler_status(options, options.accuracy ? &run.exact : nullptr, run.status);
+    decide_filler_status(options, run.tests.definitions(), run.tests.count(),
+                         options.accuracy ? &run.exact : nullptr, run.status);
     return 0;
 }
 
@@ -96,13 +103,13 @@ int look_at_frame(report_run& run, const report_options& options,
     const int32_t test = key % suite.test_count;
     const char* filler_key = options.fillers[key / suite.test_count]->key;
     if (run.status[key].state != key_state::ok) return 0; // left out: nothing was drawn
-    const double* exact = run.exact.coverage(test, !first);
-    if (exact) merge_worse(run.accuracy[key], measure_frame(run.image, exact));
+    const exact_frame exact = run.exact.frame(test, !first);
+    if (exact.ink) merge_worse(run.accuracy[key], measure_frame(run.image, exact));
     if (!options.png_dir) return 0;
     const char* which = first ? "first" : "last";
     int status =
         write_frame_png(options.png_dir, key, filler_key, test_name, which, run.image);
-    if (status != 0 || !exact) return status;
+    if (status != 0 || !exact.ink) return status;
     char which_error[16];
     std::snprintf(which_error, sizeof which_error, "%s-error", which);
     draw_error_image(run.image, exact, run.scratch);
@@ -152,7 +159,7 @@ int run_round(const report_options& options, report_run& run, int32_t r,
               report_progress& progress)
 {
     report_round round;
-    round.wire(run.image, options, r);
+    round.wire(run.image, options, run.tests, r);
     if (!round.suite) return fail_memory();
     benchmark_suite& suite = *round.suite;
     suite.iteration_limit = options.iteration_limit;
@@ -178,7 +185,7 @@ int run_round(const report_options& options, report_run& run, int32_t r,
 // the accuracy figures and why a filler sat a test out.
 int summarize_run(const report_options& options, report_run& run)
 {
-    const int32_t keys = report_key_count(options);
+    const int32_t keys = report_key_count(options, run.tests);
     run.results = new (std::nothrow) benchmark_result[size_t(keys)];
     if (!run.results) return fail_memory();
     run.rounds.summarize(run.results, options.clock == report_clock::cpu);
@@ -192,9 +199,9 @@ int summarize_run(const report_options& options, report_run& run)
 
 } // namespace
 
-int32_t report_key_count(const report_options& options)
+int32_t report_key_count(const report_options& options, const test_list& tests)
 {
-    return options.filler_count * polygon_test_count;
+    return options.filler_count * tests.count();
 }
 
 report_run::~report_run()

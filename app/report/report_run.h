@@ -17,11 +17,13 @@
 #include "app/report/report_options.h"
 #include "app/report/round_results.h"
 #include "app/report/run_recorder.h"
+#include "app/test_list.h"
 
 // Everything the report keeps across rounds. Keys are filler * tests + test,
-// fillers in the order given, tests = polygon_test_count.
+// fillers in the order given, tests = tests.count().
 struct report_run
 {
+    test_list tests; // filled by load_report_tests before run_report
     unsigned char* pixels = nullptr;
     agg::rendering_buffer image;
     run_recorder recorder;
@@ -39,10 +41,11 @@ struct report_run
     ~report_run();
 };
 
-// Keys of a run with these options (results, accuracy figures, statuses).
-int32_t report_key_count(const report_options& options);
+// Keys of a run with these options and tests (results, accuracy figures,
+// statuses).
+int32_t report_key_count(const report_options& options, const test_list& tests);
 
-// Runs options.rounds rounds into run and summarizes them into run.results
+// Runs options.rounds rounds of run.tests into run and summarizes them into run.results
 // on the clock options ask for. 0, or the exit status after saying what
 // failed (no memory, a fill that did not draw, an image not written).
 int run_report(const report_options& options, report_run& run);

@@ -67,12 +67,19 @@ exact_coverage::~exact_coverage()
 bool exact_coverage::compute(const point_d* points, const int32_t* ring_sizes,
                              int32_t ring_count, int width, int height, fill_rule rule)
 {
+    const int old_width = image_width;
     non_zero = rule == rule_non_zero;
     image_width = width > 0 ? width : 0;
     image_height = height > 0 ? height : 0;
+    band_begin = band_end = 0;
     if (image_width == 0 || image_height == 0) return true;
 
     const int64_t cells = int64_t(image_width) * image_height;
+    const int64_t old_capacity = cells_capacity;
+    // Until this call succeeds, any row may hold anything.
+    const int32_t was_begin = dirty_begin, was_end = dirty_end;
+    dirty_begin = 0;
+    dirty_end = INT32_MAX;
     if (!reserve(cells_out, cells_capacity, cells)) return false;
     // cover has a slot past the last column, so that a segment ending in
     // the last column needs no test.
@@ -83,8 +90,28 @@ bool exact_coverage::compute(const point_d* points, const int32_t* ring_sizes,
     std::memset(cover, 0, (size_t(image_width) + 1) * sizeof(double));
 
     if (!build_edges(points, ring_sizes, ring_count) || !bucket_rows()) return false;
-    for (int32_t r = 0; r < image_height; ++r)
+    // The rows some edge reaches; every other row is 0.
+    int32_t first = 0, end = 0;
+    for (int32_t r = 0; r < image_height; ++r) {
+        if (row_first[r + 1] == row_first[r]) continue;
+        if (end == 0) first = r;
+        end = r + 1;
+    }
+    // Rows the last compute may have left non-zero are cleared, unless
+    // swept anew: a small polygon costs its own rows, not the image's.
+    int32_t clear_begin = 0, clear_end = image_height;
+    if (cells_capacity == old_capacity && image_width == old_width) {
+        clear_begin = std::max(was_begin, int32_t(0));
+        clear_end = std::min(was_end, int32_t(image_height));
+    }
+    for (int32_t r = clear_begin; r < clear_end; ++r)
+        if (r < first || r >= end)
+            std::memset(cells_out + int64_t(r) * image_width, 0,
+                        size_t(image_width) * sizeof(double));
+    for (int32_t r = first; r < end; ++r)
         if (!sweep_row(r)) return false;
+    band_begin = dirty_begin = first;
+    band_end = dirty_end = end;
     return true;
 }
 

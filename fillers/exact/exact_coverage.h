@@ -64,6 +64,12 @@ public:
     // width() x height() values, row r at r * width(); null before the first
     // successful compute of a non-empty image.
     const double* coverage() const { return cells_out; }
+    // After a true return, every row outside [first_row(), end_row()) is 0:
+    // the rows some edge of the polygon reaches. Each compute costs those
+    // rows and the previous compute's, so a small polygon costs little
+    // however large the image.
+    int32_t first_row() const { return band_begin; }
+    int32_t end_row() const { return band_end; }
     int width() const { return image_width; }
     int height() const { return image_height; }
 
@@ -149,6 +155,10 @@ private:
 
     double* cells_out = nullptr;
     int64_t cells_capacity = 0;
+    // Rows of the last successful compute that may be non-zero in
+    // cells_out (after a failed one, every row).
+    int32_t band_begin = 0, band_end = 0;
+    int32_t dirty_begin = 0, dirty_end = INT32_MAX;
 };
 
 #endif

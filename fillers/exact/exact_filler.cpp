@@ -52,8 +52,8 @@ void exact_filler::fill(render_target& target, path_handle& path, paint_handle& 
         return;
     }
 
-    const double* c = computer.coverage();
-    for (int y = 0; y < computer.height(); ++y) {
+    const double* c = computer.coverage() + int64_t(computer.first_row()) * computer.width();
+    for (int y = computer.first_row(); y < computer.end_row(); ++y) {
         uint8_t* row = t.pixels + ptrdiff_t(y) * t.stride;
         for (int x = 0; x < computer.width(); ++x, ++c) {
             if (*c == 0) continue;

@@ -46,6 +46,11 @@ public:
     const double* coverage() const { return computer.coverage(); }
     int coverage_width() const { return computer.width(); }
     int coverage_height() const { return computer.height(); }
+    // Rows outside [coverage_first_row(), coverage_end_row()) are 0 (see
+    // exact_coverage::first_row): what a caller compositing shape by shape
+    // needs to visit.
+    int32_t coverage_first_row() const { return computer.first_row(); }
+    int32_t coverage_end_row() const { return computer.end_row(); }
 
 private:
     exact_coverage computer;

@@ -595,6 +595,68 @@ def case_no_suite(args):
         print("allocation %d refused: %s frames" % (k, m.group(1)))
 
 
+def case_svg(args):
+    """--svg with --filler accum: the drawing's colours where its areas are
+    (the overlay's lines over white at the top left), and closing exits 0."""
+    # Sample points and the colour each must show, whatever frame of the
+    # 201 the screenshot caught: the drawing moves by at most ~25 pixels
+    # near them over a slot.
+    samples = [((150, 400), (255, 0, 0)), ((480, 400), (0, 0, 255)),
+               ((485, 125), (0, 128, 0)), ((600, 30), (255, 255, 255))]
+    with xvfb() as x, program(args.app, x.env,
+                              ["--svg", args.svg, "--filler", "accum"]) as app:
+        window = freeze_at_first_frame(args, x.env, app)
+        # A frame may be caught halfway on its way (Xlib sends a large image
+        # in several requests): look again after a moment, a few times.
+        for attempt in range(10):
+            shot = read_window(x.env, window)
+            wrong = [(p, shot.pixel(*p), want) for p, want in samples
+                     if any(abs(a - b) > 2 for a, b in zip(shot.pixel(*p), want))]
+            if not wrong:
+                break
+            app.resume()
+            time.sleep(0.05)
+            app.pause()
+        app.resume()
+        save_png(args, shot, "svg_window.png")
+        check((shot.width, shot.height) == IMAGE_SIZE,
+              "client area %dx%d" % (shot.width, shot.height))
+        check(not wrong, "pixels (where, seen, wanted): %s" % wrong)
+        check(shot.red_rows(), "no overlay line")
+        close_and_expect_exit_0(args, x.env, app, window)
+
+
+def case_bad_options(args):
+    """Every bad command line exits 2 with a message naming what is wrong,
+    before any window: run with no display at all, an attempt to open one
+    would exit 1 instead."""
+    with tempfile.TemporaryDirectory() as d:
+        malformed = os.path.join(d, "broken.svg")
+        with open(malformed, "w") as f:
+            f.write("<svg xmlns='http://www.w3.org/2000/svg'><rect")
+        cases = [
+            (["--bogus"], "unknown option '--bogus'"),
+            (["stray"], "unexpected argument 'stray'"),
+            (["--filler", "nope"], "unknown filler 'nope'"),
+            (["--filler"], "--filler needs"),
+            (["--svg"], "--svg needs"),
+            (["--svg", os.path.join(d, "missing.svg")], "missing.svg"),
+            (["--svg", malformed, "--filler", "accum"], "broken.svg"),
+        ]
+        env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
+        for argv, message in cases:
+            r = subprocess.run([args.app] + argv, env=env, capture_output=True,
+                               text=True, timeout=STEP_TIMEOUT)
+            check(r.returncode == 2, "%s: exit %d, stderr %r"
+                  % (argv, r.returncode, r.stderr))
+            check(message in r.stderr, "%s: stderr %r lacks %r"
+                  % (argv, r.stderr, message))
+    r = subprocess.run([args.app, "--help"], capture_output=True, text=True,
+                       timeout=STEP_TIMEOUT, env=env)
+    check(r.returncode == 0 and "--svg FILE" in r.stdout and "accum" in r.stdout,
+          "--help: exit %d, %r" % (r.returncode, r.stdout))
+
+
 def case_fps(args):
     """Not a test: frames per second, for the record."""
     frames, shows, _, _, seconds = run_probe(args, args.seconds)
@@ -611,6 +673,8 @@ CASES = {
     "resize_stress": case_resize_stress,
     "no_suite": case_no_suite,
     "fps": case_fps,
+    "svg": case_svg,
+    "bad_options": case_bad_options,
 }
 
 
@@ -622,6 +686,7 @@ def main():
     parser.add_argument("--expect")
     parser.add_argument("--out-dir")
     parser.add_argument("--seconds", type=float, default=10.0)
+    parser.add_argument("--svg", help="the drawing of the svg case")
     parser.add_argument("case", choices=sorted(CASES))
     args = parser.parse_args()
     try:

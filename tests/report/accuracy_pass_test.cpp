@@ -144,4 +144,66 @@ TEST(accuracy_pass, exact_frames_cover_the_area_of_each_test_frame)
     EXPECT_EQ(frames.coverage(polygon_test_count, false), nullptr);
 }
 
+// Two opaque squares, red then blue over it, each edge on a pixel boundary
+// but blue's left edge halfway through a column: the composed inks by hand,
+// per channel (ink = 1 - value / 255), blue over red where they overlap and
+// half of each in the split column. Then one drawn channel 40 levels off
+// counts as the pixel's error while the other two agree.
+TEST(accuracy_pass, exact_frames_compose_shapes_in_colour_channel_by_channel)
+{
+    // Source coordinates; run 0's matrix shifts them by the start offset.
+    const point_f red_square[] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    const point_f blue_square[] = {{5.5f, 0}, {20, 0}, {20, 10}, {5.5f, 10}};
+    const point_f* red_contour[] = {red_square};
+    const point_f* blue_contour[] = {blue_square};
+    const int32_t four = 4;
+    const polygon_f red = {red_contour, &four, 1}, blue = {blue_contour, &four, 1};
+    const polygon_f* shapes[] = {&red, &blue};
+    const argb_color colors[] = {0xffff0000u, 0x800000ffu}; // alpha is not applied
+    const fill_rule rules[] = {rule_non_zero, rule_even_odd};
+    const test_definition test = {"squares", shapes, colors, rules, 2};
+
+    const int w = 40, h = 30;
+    exact_frames frames;
+    ASSERT_TRUE(frames.compute(&test, 1, 0, w, h));
+    const exact_frame f = frames.frame(0, false);
+    ASSERT_TRUE(f.ink);
+    ASSERT_EQ(f.channels, 3);
+    EXPECT_EQ(frames.coverage(0, false), nullptr); // not a grey test
+    const matrix_f m = polygon_test_matrix(0);
+    ASSERT_EQ(m.sx, 1.0f);
+    ASSERT_EQ(m.shy, 0.0f);
+    const int dx = int(m.tx), dy = int(m.ty);
+    ASSERT_EQ(float(dx), m.tx);
+    ASSERT_EQ(float(dy), m.ty);
+    auto ink = [&](int x, int y) {
+        const double* p = f.ink + (size_t(y + dy) * w + size_t(x + dx)) * 3;
+        return std::vector<double>{p[0], p[1], p[2]};
+    };
+    const std::vector<double> white = {0, 0, 0}, red_ink = {1, 1, 0}, blue_ink = {0, 1, 1};
+    EXPECT_EQ(ink(2, 5), red_ink);
+    EXPECT_EQ(ink(7, 5), blue_ink);
+    EXPECT_EQ(ink(15, 5), blue_ink);
+    EXPECT_EQ(ink(25, 5), white);
+    EXPECT_EQ(ink(5, 5), (std::vector<double>{0.5, 1, 0.5})); // half blue over red
+
+    // The exact image, drawn, then one channel of one pixel 40 levels off.
+    std::vector<uint8_t> bytes(size_t(w) * h * 4);
+    agg::rendering_buffer drawn(bytes.data(), w, h, w * 4);
+    draw_exact_image(f, drawn);
+    EXPECT_EQ(drawn.row_ptr(5 + dy)[(5 + dx) * 4 + 0], 128); // 255 * 0.5, rounded
+    EXPECT_EQ(drawn.row_ptr(5 + dy)[(5 + dx) * 4 + 2], 128);
+    const accuracy_figures rounded = measure_frame(drawn, f);
+    EXPECT_LE(rounded.max_abs_error, 0.5);
+    EXPECT_EQ(rounded.pixels_off_16, 0);
+    drawn.row_ptr(5 + dy)[(2 + dx) * 4 + 1] = 40; // green of a red pixel: ink 215, not 255
+    const accuracy_figures off = measure_frame(drawn, f);
+    EXPECT_DOUBLE_EQ(off.max_abs_error, 40.0);
+    EXPECT_EQ(off.pixels_off_16, 1);
+    // The area: 40 levels of one channel of three, against the exact total
+    // ink of the mean of the channels.
+    EXPECT_LT(off.area_error_pct, rounded.area_error_pct);
+}
+
 } // namespace
+

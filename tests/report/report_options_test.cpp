@@ -29,6 +29,20 @@ struct options_case
     int32_t want_iterations = 200;
     int32_t want_rounds = 1;
     report_clock want_clock = report_clock::wall;
+    // SVG sources, each "file:PATH", "folder:PATH" or "clipart", in order.
+    std::vector<std::string> want_svg;
+    const char* want_tests = nullptr; // the pattern, or null
+
+    options_case& svg(std::vector<std::string> sources)
+    {
+        want_svg = std::move(sources);
+        return *this;
+    }
+    options_case& tests(const char* pattern)
+    {
+        want_tests = pattern;
+        return *this;
+    }
 
     // Each sets one expected option and returns the case, for chaining.
     options_case& json(const char* path)
@@ -183,6 +197,18 @@ TEST(report_options, parses_options_and_rejects_bad_ones_with_one_line)
         rejects({"--clock="}, "--clock needs wall or cpu"),
         lists_fillers({"--list-fillers"}),
         shows_help({"--list-fillers", "--help"}),
+        runs({"--svg", "a.svg", "--svg-dir", "d", "--svg=b.svgz"})
+            .svg({"file:a.svg", "folder:d", "file:b.svgz"}),
+        runs({"--svg-set", "clipart", "--svg-dir=x"}).svg({"clipart", "folder:x"}),
+        runs({"--tests", "svg$", "--tests=Polygon [12]"}).tests("Polygon [12]"),
+        rejects({"--svg"}, "--svg needs a file name"),
+        rejects({"--svg", "--quiet"}, "--svg needs a file name"),
+        rejects({"--svg-dir="}, "--svg-dir needs a directory"),
+        rejects({"--svg-set", "icons"}, "--svg-set 'icons' is not clipart"),
+        rejects({"--svg-set"}, "--svg-set needs a set's name"),
+        rejects({"--svgz", "a"}, "unknown option '--svgz'"),
+        rejects({"--tests", "("}, "--tests '(' is not a regular expression"),
+        rejects({"--tests="}, "--tests needs a regular expression"),
     };
     for (const options_case& c : cases) {
         std::vector<const char*> argv = {"agg_perf_report"};
@@ -218,6 +244,15 @@ TEST(report_options, parses_options_and_rejects_bad_ones_with_one_line)
         EXPECT_EQ(o.iteration_limit, c.want_iterations) << what;
         EXPECT_EQ(o.rounds, c.want_rounds) << what;
         EXPECT_EQ(o.clock, c.want_clock) << what;
+        std::vector<std::string> sources;
+        for (const svg_source& src : o.svg_sources)
+            sources.push_back(src.kind == svg_source_kind::file     ? std::string("file:") + src.path
+                              : src.kind == svg_source_kind::folder ? std::string("folder:") + src.path
+                                                                    : std::string("clipart"));
+        EXPECT_EQ(sources, c.want_svg) << what;
+        EXPECT_STREQ(o.test_pattern ? o.test_pattern : "(none)",
+                     c.want_tests ? c.want_tests : "(none)")
+            << what;
     }
 }
 
