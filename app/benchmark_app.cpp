@@ -8,10 +8,17 @@
 #include "app/benchmark_step.h"
 #include "app/benchmark_wiring.h"
 #include "app/results_overlay.h"
+#include "harness/address_space.h"
 
 namespace {
 
 const agg::rgba8 opaque_white(255, 255, 255, 255);
+
+// Room the window needs beyond what the benchmark holds [bytes]: its buffer
+// (1.2 MB at 640 x 480) and Xlib's and xcb's own allocations while it runs.
+// When one of those fails, xcb can wait forever for a reply it could not
+// take in, so a window opens only with this much address space left.
+const std::size_t window_reserve = std::size_t(4) << 20;
 
 void clear_white(agg::rendering_buffer& buffer)
 {
@@ -66,6 +73,7 @@ benchmark_app::~benchmark_app()
 int benchmark_app::run_window()
 {
     caption(benchmark_caption);
+    if (!address_space_left(window_reserve)) return 1;
     try {
         if (!init(benchmark_image_width, benchmark_image_height, agg::window_resize))
             return 1;

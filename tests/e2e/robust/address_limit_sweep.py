@@ -10,8 +10,8 @@ exhausted memory always ends as documented:
   when its window could not be created.
 
 The sweep starts at the lowest limit at which the program starts (found by
-bisection: below it the loader exits 127, or, for the report, a library's
-load-time constructor aborts before the report's own code runs) and goes
+bisection: below it the loader exits 127, or a library's load-time
+constructor aborts before the program's own code runs) and goes
 to far above a whole run. Steps are 1/8 MiB through the band where building
 the tests and the first fills run out, 1 MiB around it, 4 MiB above it,
 where the exact frames, the remaining fills and the JSON and PNG writing
@@ -179,7 +179,10 @@ def sweep_report(args, rows):
 def sweep_window(args, rows):
     with window_test.xvfb() as x:
         with tempfile.TemporaryDirectory() as d:
-            base = floor_of(args.launcher, [args.window], d)
+            # The window links the peer fillers' libraries too (for
+            # --filler), whose load-time constructors abort like the
+            # report's: its floor is where it answers --help.
+            base = floor_of(args.launcher, [args.window, "--help"], d, answered)
         print("window libraries load from %d KiB" % base)
         for step in WINDOW_STEPS:
             rows.append(("window", base + step, window_outcome(args, x, base + step)))
