@@ -28,7 +28,7 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "app"))
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "window"))
 import window_test  # noqa: E402  (Xvfb helpers)
 
 MIB = 1024  # limits are in KiB

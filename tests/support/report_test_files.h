@@ -1,6 +1,6 @@
 // Reading what the report wrote, for its tests.
-#ifndef TESTS_REPORT_REPORT_TEST_FILES_H
-#define TESTS_REPORT_REPORT_TEST_FILES_H
+#ifndef TESTS_SUPPORT_REPORT_TEST_FILES_H
+#define TESTS_SUPPORT_REPORT_TEST_FILES_H
 
 #include <cstdio>
 #include <string>
