@@ -37,9 +37,11 @@ valgrind: build
 	  exit $$status
 
 # Every test again, built with AddressSanitizer (leak detection on) and
-# UndefinedBehaviorSanitizer, in its own build folder.
+# UndefinedBehaviorSanitizer, in its own build folder. The SVG loader's fuzz
+# target is left out: it is built with both sanitizers anyway, and make test
+# runs it.
 test-sanitize: deps
-	@cmake -S . -B $(BUILD_DIR)-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAGG_PERF_SANITIZE=ON -DAGG_PERF_BUILD_BENCH=OFF >/dev/null
+	@cmake -S . -B $(BUILD_DIR)-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAGG_PERF_SANITIZE=ON -DAGG_PERF_BUILD_BENCH=OFF -DAGG_PERF_FUZZ_CXX= >/dev/null
 	@cmake --build $(BUILD_DIR)-sanitize -j $(JOBS) -- --no-print-directory
 	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(BUILD_DIR)-sanitize --output-on-failure -j $(JOBS)
