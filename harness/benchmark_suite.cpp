@@ -3,6 +3,7 @@
 #include <new>
 
 #include "harness/animation_matrix.h"
+#include "harness/instruction_region.h"
 
 benchmark_suite::~benchmark_suite()
 {
@@ -70,12 +71,16 @@ void benchmark_suite::run_step(render_target& target)
     frame_matrix(m);
 
     // Only execute lies between the two wall readings; the CPU readings
-    // stay outside them.
+    // stay outside them, the probe's outside those.
+    if (probe) probe->before_run();
     const int64_t cpu_start = counter->thread_cpu_ns();
     const int64_t start = counter->ticks();
+    begin_counted_fill();
     tests[t]->execute(*fillers[f], target, m);
+    end_counted_fill();
     const int64_t end = counter->ticks();
     const int64_t cpu_end = counter->thread_cpu_ns();
+    if (probe) probe->after_run(current);
     const int64_t rate = counter->ticks_per_second();
 
     // Whole microseconds, truncated toward zero. A clock that reports no rate

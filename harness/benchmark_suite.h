@@ -36,6 +36,20 @@ protected:
     ~run_observer() {}
 };
 
+// Told just outside the CPU-time readings of every timed run, so that
+// counters it reads bracket the fill without entering either clock's
+// bracket: before_run before the first CPU reading, after_run(slot) after
+// the last, before the observer hears of the run.
+class run_probe
+{
+public:
+    virtual void before_run() = 0;
+    virtual void after_run(int32_t slot) = 0;
+
+protected:
+    ~run_probe() {}
+};
+
 class benchmark_suite
 {
 public:
@@ -64,6 +78,8 @@ public:
     tick_counter* counter = &monotonic_counter();
     // Told of every run when set; not owned.
     run_observer* observer = nullptr;
+    // Brackets every run when set; not owned.
+    run_probe* probe = nullptr;
 
     benchmark_suite() = default;
     benchmark_suite(const benchmark_suite&) = delete;

@@ -135,9 +135,29 @@ void write_head(FILE* out, const char* name, const char* suffix, int32_t family)
     std::fputs(",\n", out);
 }
 
-// accuracy, when given and measured, follows as user counters.
+// The instructions per fill and, for round, the event counters per fill,
+// as user counters; what was not counted is left out.
+void write_fill_counts(FILE* out, const benchmark_result& r, int32_t round)
+{
+    if (r.instructions >= 0) {
+        std::fputs(",\n      \"instructions\": ", out);
+        write_double(out, r.instructions);
+    }
+    if (!r.counters) return;
+    const fill_counter_figures& f = r.counters[round];
+    for (int32_t c = 0; c < fill_counter_count; ++c) {
+        if (f.per_fill(c) < 0) continue;
+        std::fprintf(out, ",\n      \"%s\": ", fill_counter(c).json_key);
+        write_double(out, f.per_fill(c));
+    }
+    std::fprintf(out, ",\n      \"switched_fills\": %" PRId64, f.switched_fills);
+}
+
+// accuracy, when given and measured, follows as user counters, then the
+// fill counts of round of counted.
 void write_times(FILE* out, int64_t iterations, double real_ms, double cpu_ms,
-                 const accuracy_figures* accuracy = nullptr)
+                 const accuracy_figures* accuracy = nullptr,
+                 const benchmark_result* counted = nullptr, int32_t round = 0)
 {
     std::fprintf(out,
                  "      \"iterations\": %" PRId64 ",\n      \"real_time\": ", iterations);
@@ -155,6 +175,7 @@ void write_times(FILE* out, int64_t iterations, double real_ms, double cpu_ms,
         std::fprintf(out, ",\n      \"pixels_off_16\": %" PRId64,
                      accuracy->pixels_off_16);
     }
+    if (counted) write_fill_counts(out, *counted, round);
     std::fputs("\n    }", out);
 }
 
@@ -209,7 +230,7 @@ void write_result(FILE* out, const benchmark_result& r, int32_t family)
                      "      \"threads\": 1,\n",
                      r.round_count, i);
         write_times(out, r.rounds[i].runs, r.rounds[i].wall_ms, r.rounds[i].cpu_ms,
-                    &r.accuracy);
+                    &r.accuracy, &r, i);
         std::fputs(",\n", out);
     }
     write_aggregate(out, r, family, "mean", "time", w.mean, c.mean);

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "app/report/accuracy_pass.h"
+#include "app/report/fill_counter_figures.h"
 #include "app/report/median_interval.h"
 #include "app/report/run_statistics.h"
 
@@ -44,6 +45,11 @@ struct benchmark_result
     // Why the filler was left out of this test ("n/a: ...", "failed: ...");
     // null when it ran. The figures above mean nothing then.
     const char* note = nullptr;
+    // Instructions per fill under callgrind (--instructions); negative
+    // when not counted.
+    double instructions = -1.0;
+    // Event counters, one per round (--counters); null without.
+    const fill_counter_figures* counters = nullptr;
 };
 
 struct result_layout

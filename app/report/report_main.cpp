@@ -9,6 +9,7 @@
 // so it runs with no display at all.
 #include <cstdio>
 
+#include "app/report/instruction_count.h"
 #include "app/report/report_options.h"
 #include "app/report/report_outputs.h"
 #include "app/report/report_run.h"
@@ -23,12 +24,18 @@ int main(int argc, char** argv)
 
     // Drawings are loaded, and the files made, before anything runs: a bad
     // drawing or path costs no waiting and leaves no file.
+    // Under callgrind for a parent's --instructions: the fills and a
+    // profile per key, nothing else.
     report_run run;
+    run.marks_keys = become_counting_child(options);
     if ((status = load_report_tests(options, run.tests, options.quiet ? nullptr : stderr)) != 0)
         return status;
+    if (run.marks_keys) return run_report(options, run);
 
     report_outputs outputs;
     if ((status = outputs.open(options)) != 0) return status;
+    if (options.instructions && (status = count_report_instructions(argv, options, run)) != 0)
+        return status;
 
     if ((status = run_report(options, run)) != 0) return status;
 

@@ -9,6 +9,7 @@
 
 #include "app/command_line.h"
 #include "app/filler_table.h"
+#include "app/report/instruction_count.h"
 #include "app/report/report_failure.h"
 
 namespace {
@@ -18,7 +19,7 @@ const char usage_head[] =
     "                       [--rounds N] [--clock wall|cpu]\n"
     "                       [--json FILE] [--png DIR] [--chart FILE]\n"
     "                       [--svg FILE]... [--svg-dir DIR]... [--svg-set clipart]\n"
-    "                       [--tests REGEX]\n"
+    "                       [--tests REGEX] [--instructions] [--counters]\n"
     "       agg_perf_report --list-fillers | --help\n"
     "\n"
     "Runs the polygon fill benchmark without a window: every test for all its\n"
@@ -60,6 +61,24 @@ const char usage_head[] =
     "               benchmark's thread, which leaves out time the thread waited\n"
     "               for a processor on a busy machine. The JSON carries both;\n"
     "               the window's lines always show wall time\n";
+
+const char usage_counting[] =
+    "  --instructions\n"
+    "               also count the instructions of every fill: first the report\n"
+    "               runs itself under valgrind's callgrind (with at most %d\n"
+    "               runs per test, no accuracy pass, no output files), counting\n"
+    "               only inside the timed fill; then a table of instructions per\n"
+    "               fill and the ratio to agg follows, and the JSON's round\n"
+    "               entries carry an \"instructions\" counter. Exact and\n"
+    "               independent of load, but blind to memory stalls and vector\n"
+    "               width (see docs/instruction-counts.md). Needs valgrind\n"
+    "  --counters   also read event counters around every timed fill with\n"
+    "               perf_event_open (outside both clocks' brackets): cycles,\n"
+    "               instructions, branch and cache misses where the machine has\n"
+    "               a performance-monitoring unit, and context switches, CPU\n"
+    "               migrations and page faults; a table per fill follows and the\n"
+    "               JSON's round entries carry them as counters. A counter that\n"
+    "               cannot be opened is shown as \"-\" and left out of the JSON\n";
 
 const char usage_tail[] =
     "  --svg FILE   also run the drawing in FILE (.svg, or gzip-compressed .svgz)\n"
@@ -121,6 +140,7 @@ void print_report_usage(FILE* out)
     filler_table_keys(keys, sizeof keys);
     std::fprintf(out, usage_head, keys, int(report_max_iterations),
                  int(report_max_rounds));
+    std::fprintf(out, usage_counting, int(counted_iteration_limit + 1));
     std::fputs(usage_tail, out);
 }
 
@@ -219,6 +239,10 @@ parse_outcome parse_report_options(int argc, const char* const* argv,
             options.accuracy = false;
         } else if (std::strcmp(arg, "--quiet") == 0) {
             options.quiet = true;
+        } else if (std::strcmp(arg, "--instructions") == 0) {
+            options.instructions = true;
+        } else if (std::strcmp(arg, "--counters") == 0) {
+            options.counters = true;
         } else if (match_valued(arg, "--json", argc, argv, i, value)) {
             if (!value || !*value)
                 return fail(error, error_size, "%s needs a file name", "--json");

@@ -60,6 +60,8 @@ struct report_options
     // ECMAScript regular expression a test's name must contain a match of
     // (searched, not matched whole); null: every test. Checked by parsing.
     const char* test_pattern = nullptr;
+    bool instructions = false; // also count instructions under callgrind
+    bool counters = false;     // read event counters around every fill
 };
 
 enum class parse_outcome { run, help, list_fillers, usage_error };

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "app/benchmark_step.h"
+#include "app/report/instruction_count.h"
 #include "app/report/png_image_writer.h"
 #include "app/report/progress_bar.h"
 #include "app/report/report_failure.h"
@@ -138,6 +139,8 @@ int run_step(const report_options& options, report_run& run, report_round& round
     if (ran)
         if (const char* why = round.fill_error(s / suite.test_count))
             return fail_fill(suite.slot_filler_name(s), suite.slot_test_name(s), why);
+    if (ran && run.marks_keys && suite.slot_run_count(s) == suite.iteration_limit + 1)
+        mark_key_counted(round.key_of(s), suite.slot_run_count(s));
     if (round.round == 0 && ran)
         if (const int status = look_at_frame(run, options, suite, s, round.key_of(s)))
             return status;
@@ -167,17 +170,24 @@ int run_round(const report_options& options, report_run& run, int32_t r,
         const int32_t runs_per_slot = options.iteration_limit + 1;
         if (!run.recorder.reserve(suite.slot_count(), runs_per_slot) ||
             !run.rounds.reserve(suite.filler_count, suite.test_count, options.rounds,
-                                runs_per_slot))
+                                runs_per_slot) ||
+            (options.counters && !run.counters.reserve(suite.slot_count(),
+                                                       suite.slot_count(), options.rounds)))
             return fail_memory();
         progress.total_runs =
             int64_t(suite.slot_count()) * runs_per_slot * options.rounds;
     }
     run.recorder.clear();
     suite.observer = &run.recorder;
+    if (options.counters) {
+        run.counters.clear_slots();
+        suite.probe = &run.counters;
+    }
     while (!suite.finished())
         if (const int status = run_step(options, run, round, progress)) return status;
     progress.runs_done += run.recorder.total_runs();
     run.rounds.take_round(r, suite, run.recorder);
+    if (options.counters) run.counters.take_round(r, round);
     return 0;
 }
 
@@ -191,6 +201,8 @@ int summarize_run(const report_options& options, report_run& run)
     run.rounds.summarize(run.results, options.clock == report_clock::cpu);
     for (int32_t k = 0; k < keys; ++k) {
         if (run.accuracy) run.results[k].accuracy = run.accuracy[k];
+        if (run.instructions) run.results[k].instructions = run.instructions[k];
+        if (options.counters) run.results[k].counters = run.counters.round_figures(k);
         if (run.status[k].state != key_state::ok)
             run.results[k].note = run.status[k].reason;
     }
@@ -211,14 +223,24 @@ report_run::~report_run()
     delete[] accuracy;
     delete[] results;
     delete[] pixels;
+    delete[] instructions;
 }
 
 int run_report(const report_options& options, report_run& run)
 {
     if (const int status = prepare_run(options, run)) return status;
+    if (options.counters) run.counters.open();
     report_progress progress(!options.quiet && isatty(STDERR_FILENO));
     for (int32_t r = 0; r < options.rounds; ++r)
         if (const int status = run_round(options, run, r, progress)) return status;
     progress.bar.finish();
     return summarize_run(options, run);
+}
+
+int count_report_instructions(char** argv, const report_options& options, report_run& run)
+{
+    const int32_t keys = report_key_count(options, run.tests);
+    run.instructions = new (std::nothrow) double[size_t(keys)];
+    if (!run.instructions) return fail_memory();
+    return count_instructions(argv, options, run.instructions, keys);
 }

@@ -13,6 +13,7 @@
 
 #include "app/report/accuracy_pass.h"
 #include "app/report/benchmark_result.h"
+#include "app/report/fill_counters.h"
 #include "app/report/filler_status.h"
 #include "app/report/report_options.h"
 #include "app/report/round_results.h"
@@ -34,6 +35,9 @@ struct report_run
     key_status* status = nullptr;         // per key
     unsigned char* scratch_pixels = nullptr;
     agg::rendering_buffer scratch; // error and exact images for --png
+    fill_counters counters;        // with --counters
+    double* instructions = nullptr; // per key, with --instructions
+    bool marks_keys = false; // under callgrind: a profile per key (instruction_count.h)
 
     report_run() = default;
     report_run(const report_run&) = delete;
@@ -49,5 +53,10 @@ int32_t report_key_count(const report_options& options, const test_list& tests);
 // on the clock options ask for. 0, or the exit status after saying what
 // failed (no memory, a fill that did not draw, an image not written).
 int run_report(const report_options& options, report_run& run);
+
+// With --instructions, before run_report: the counts per key into
+// run.instructions from a run of argv under callgrind. 0, or the exit
+// status after saying what failed.
+int count_report_instructions(char** argv, const report_options& options, report_run& run);
 
 #endif

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "app/overlay_text.h"
+#include "app/report/fill_counters.h"
+#include "app/report/instruction_count.h"
 #include "app/report/report_options.h"
 
 namespace {
@@ -247,6 +249,15 @@ void print_report(FILE* out, const report_options& options, const round_results&
     if (options.accuracy) {
         std::fputc('\n', out);
         print_accuracy_table(out, results, keys);
+    }
+    if (options.instructions) {
+        std::fputc('\n', out);
+        print_instruction_table(out, layout, results, reference,
+                                counted_iterations(options) + 1);
+    }
+    if (options.counters) {
+        std::fputc('\n', out);
+        print_counter_table(out, results, keys);
     }
     std::fflush(out);
 }
