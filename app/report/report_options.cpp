@@ -71,7 +71,7 @@ const char usage_counting[] =
     "               fill and the ratio to agg follows, and the JSON's round\n"
     "               entries carry an \"instructions\" counter. Exact and\n"
     "               independent of load, but blind to memory stalls and vector\n"
-    "               width (see docs/instruction-counts.md). Needs valgrind\n"
+    "               width (see docs/measures.md). Needs valgrind\n"
     "  --counters   also read event counters around every timed fill with\n"
     "               perf_event_open (outside both clocks' brackets): cycles,\n"
     "               instructions, branch and cache misses where the machine has\n"
