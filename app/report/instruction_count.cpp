@@ -95,6 +95,8 @@ bool become_counting_child(report_options& options)
     options.accuracy = false;
     options.instructions = false;
     options.counters = false;
+    // Images are written during the run: the parent's timed run writes them.
+    options.png_dir = nullptr;
     return true;
 }
 

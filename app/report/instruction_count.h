@@ -31,8 +31,8 @@ extern const char counting_child_variable[]; // "AGG_PERF_REPORT_CALLGRIND"
 int32_t counting_child_iterations();
 
 // True when this process is the child: options then ask for one quiet
-// round of the child's runs, without accuracy pass, counters or a second
-// count; the caller writes no output file.
+// round of the child's runs, without accuracy pass, counters, images or a
+// second count; the caller opens no other output file.
 bool become_counting_child(report_options& options);
 
 // Tells callgrind to write the profile of key: its runs, counted since the
