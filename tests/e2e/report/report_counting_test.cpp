@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "report_test_files.h"
+#include "scratch_dir.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -15,17 +16,6 @@
 // build), output redirected into files of a scratch directory.
 
 namespace {
-
-struct scratch_dir
-{
-    std::string path;
-    scratch_dir()
-    {
-        char tmpl[] = "/tmp/report_counting_XXXXXX";
-        path = mkdtemp(tmpl);
-    }
-    ~scratch_dir() { std::system(("rm -rf '" + path + "'").c_str()); }
-};
 
 // Runs the report with args (and env before it); its exit status.
 int run_report(const std::string& env, const std::string& args, const std::string& dir)
@@ -57,7 +47,7 @@ struct bad_case
 
 TEST(report_counting, bad_input_exits_2_with_one_line_and_leaves_no_file)
 {
-    scratch_dir dir;
+    scratch_dir dir("report_counting");
     const bad_case cases[] = {
         {"counters with a value", "", "--counters=all", "unknown option '--counters=all'"},
         {"counters with an argument", "", "--counters cycles",
@@ -84,7 +74,7 @@ TEST(report_counting, bad_input_exits_2_with_one_line_and_leaves_no_file)
 // within 0.1 %, and every round entry carries its key's count.
 TEST(report_counting, instruction_counts_repeat_and_reach_the_table_and_json)
 {
-    scratch_dir dir;
+    scratch_dir dir("report_counting");
     const std::string args =
         "--instructions --fillers agg --tests 'Polygon 2' --iterations 1 --no-accuracy "
         "--json " + dir.path + "/";
@@ -113,7 +103,7 @@ TEST(report_counting, instruction_counts_repeat_and_reach_the_table_and_json)
 // JSON exactly when the table does not say they are missing.
 TEST(report_counting, counters_reach_the_table_and_json)
 {
-    scratch_dir dir;
+    scratch_dir dir("report_counting");
     ASSERT_EQ(run_report("",
                          "--counters --tests 'Polygon 2 e/o' --iterations 3 --no-accuracy "
                          "--rounds 2 --json " + dir.path + "/c.json",

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "report_test_files.h"
+#include "scratch_dir.h"
 
 #include <cstdio>
 #include <string>
@@ -29,17 +30,6 @@ void write_text(const std::string& path, const char* text)
     std::fclose(f);
 }
 
-struct scratch_dir
-{
-    std::string path;
-    scratch_dir()
-    {
-        char tmpl[] = "/tmp/report_svg_XXXXXX";
-        path = mkdtemp(tmpl);
-    }
-    ~scratch_dir() { std::system(("rm -rf '" + path + "'").c_str()); }
-};
-
 struct run_result
 {
     int exit_code;
@@ -64,7 +54,7 @@ struct bad_input_case
 
 TEST(report_svg, bad_drawings_exit_2_naming_the_file_and_write_nothing)
 {
-    scratch_dir d;
+    scratch_dir d("report_svg");
     const std::string p = d.path + "/";
     write_text(p + "broken.svg", "<svg xmlns='http://www.w3.org/2000/svg'><rect");
     write_text(p + "plain.svgz", "<svg xmlns='http://www.w3.org/2000/svg'/>");
@@ -102,7 +92,7 @@ TEST(report_svg, bad_drawings_exit_2_naming_the_file_and_write_nothing)
 
 TEST(report_svg, drawings_run_as_tests_after_the_six_with_their_counts_in_the_json)
 {
-    scratch_dir d;
+    scratch_dir d("report_svg");
     const std::string good = std::string(SCENES_TEST_DATA) + "/features.svg";
     // The same file twice: the second test gets a name of its own.
     const run_result r =
