@@ -6,7 +6,10 @@
 // round: mean, median, stddev, cv (stddev / mean, unit "percentage"), min
 // and max. compare.py pairs entries by name, so the rounds' entries feed its
 // U test and each aggregate is compared with its namesake. With an accuracy
-// pass the round entries also carry its four figures as user counters.
+// pass the round entries also carry its four figures as user counters;
+// with --instructions the key's "instructions" per fill (one count, the
+// same in every round), with --counters the round's event counters per fill
+// that were counted and "switched_fills".
 //
 // Units: every time in milliseconds (time_unit "ms"); real_time is wall
 // time, cpu_time the thread CPU time, each statistic computed on its own.
