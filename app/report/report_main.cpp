@@ -5,8 +5,9 @@
 // frames do until it has finished, once per round (--rounds), and prints
 // the overlay's lines and per-run statistics, with several fillers a
 // comparison table and with several rounds a table of intervals;
-// optionally writes JSON, PNGs and a bar chart. Links no windowing library,
-// so it runs with no display at all.
+// optionally writes JSON, PNGs and a bar chart, counts instructions by
+// running itself under callgrind first, and reads event counters. Links
+// no windowing library, so it runs with no display at all.
 #include <cstdio>
 
 #include "app/report/instruction_count.h"
@@ -22,12 +23,13 @@ int main(int argc, char** argv)
     int status = 0;
     if (!accept_command_line(argc, argv, options, status)) return status;
 
-    // Drawings are loaded, and the files made, before anything runs: a bad
-    // drawing or path costs no waiting and leaves no file.
     // Under callgrind for a parent's --instructions: the fills and a
     // profile per key, nothing else.
     report_run run;
     run.marks_keys = become_counting_child(options);
+
+    // Drawings are loaded, and the files made, before anything runs: a bad
+    // drawing or path costs no waiting and leaves no file.
     if ((status = load_report_tests(options, run.tests, options.quiet ? nullptr : stderr)) != 0)
         return status;
     if (run.marks_keys) return run_report(options, run);
