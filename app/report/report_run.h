@@ -14,6 +14,7 @@
 #include "app/report/accuracy_pass.h"
 #include "app/report/benchmark_result.h"
 #include "app/report/filler_status.h"
+#include "app/report/frame_gallery.h"
 #include "app/report/report_options.h"
 #include "app/report/round_results.h"
 #include "app/report/run_recorder.h"
@@ -34,6 +35,7 @@ struct report_run
     key_status* status = nullptr;         // per key
     unsigned char* scratch_pixels = nullptr;
     agg::rendering_buffer scratch; // error and exact images for --png
+    frame_gallery gallery;         // the last frames, with --html
 
     report_run() = default;
     report_run(const report_run&) = delete;

@@ -1,0 +1,176 @@
+#include "app/report/speed_accuracy_plot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "app/report/bar_chart.h"
+#include "app/report/html_escape.h"
+
+namespace {
+
+// Plot area inside the SVG [CSS pixels]; the legend takes the right margin.
+const double plot_left = 70, plot_top = 40;
+const double plot_right = speed_accuracy_plot_width - 190;
+const double plot_bottom = speed_accuracy_plot_height - 60;
+
+struct plot_point
+{
+    int32_t filler, test;
+    double ratio, error; // error 0: drawn on the bottom edge
+};
+
+// Whole decades [first, last] spanning the positive values, at least one.
+void decade_span(double low, double high, double& first, double& last)
+{
+    first = std::floor(std::log10(low));
+    last = std::ceil(std::log10(high));
+    if (last <= first) last = first + 1;
+}
+
+double place(double v, double first, double last, double from, double to)
+{
+    return from + (std::log10(v) - first) / (last - first) * (to - from);
+}
+
+std::string format(const char* pattern, double a, double b = 0, double c = 0)
+{
+    char text[256];
+    std::snprintf(text, sizeof text, pattern, a, b, c);
+    return text;
+}
+
+std::string color_of(int32_t filler)
+{
+    const agg::rgba8 c = bar_chart_color(filler);
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", unsigned(c.r), unsigned(c.g),
+                  unsigned(c.b));
+    return text;
+}
+
+std::string name_of(const char* name)
+{
+    return html_escape(name ? name : "");
+}
+
+std::string tick_label(double v)
+{
+    return format("%g", v);
+}
+
+} // namespace
+
+std::string speed_accuracy_svg(const result_layout& layout, const benchmark_result* results,
+                               int32_t reference)
+{
+    const int32_t tests = layout.test_count, fillers = layout.filler_count;
+    if (reference < 0 || reference >= fillers) reference = 0;
+    std::vector<plot_point> points;
+    double ratio_low = 1, ratio_high = 1, error_low = HUGE_VAL, error_high = 0;
+    for (int32_t f = 0; f < fillers; ++f) {
+        for (int32_t t = 0; t < tests; ++t) {
+            const benchmark_result& r = results[f * tests + t];
+            const benchmark_result& base = results[reference * tests + t];
+            if (r.note || base.note || !r.accuracy.measured || !(r.stats.median > 0) ||
+                !(base.stats.median > 0))
+                continue;
+            const double ratio = r.stats.median / base.stats.median;
+            const double error = r.accuracy.mean_abs_error;
+            points.push_back({f, t, ratio, error});
+            ratio_low = std::min(ratio_low, ratio);
+            ratio_high = std::max(ratio_high, ratio);
+            if (error > 0) {
+                error_low = std::min(error_low, error);
+                error_high = std::max(error_high, error);
+            }
+        }
+    }
+    if (error_high == 0) error_low = 0.1, error_high = 1;
+    double x_first, x_last, y_first, y_last;
+    decade_span(ratio_low, ratio_high, x_first, x_last);
+    decade_span(error_low, error_high, y_first, y_last);
+
+    std::string svg = format("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%g\" "
+                             "height=\"%g\" viewBox=\"0 0 %g ",
+                             speed_accuracy_plot_width, speed_accuracy_plot_height,
+                             speed_accuracy_plot_width) +
+                      format("%g\" class=\"plot\" role=\"img\" aria-label=\"time ratio "
+                             "against mean error\">\n",
+                             speed_accuracy_plot_height);
+    svg += "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";
+    svg += "<text x=\"" + format("%g", plot_left) +
+           "\" y=\"22\" font-size=\"14\" font-weight=\"bold\">Time ratio against mean "
+           "error per test (both logarithmic): nearest the lower left corner wins</text>\n";
+    // Grid and tick labels at 1, 2 and 5 of every decade.
+    for (int axis = 0; axis < 2; ++axis) {
+        const double first = axis == 0 ? x_first : y_first;
+        const double last = axis == 0 ? x_last : y_last;
+        for (double d = first; d <= last; ++d) {
+            for (const double m : {1.0, 2.0, 5.0}) {
+                const double v = m * std::pow(10.0, d);
+                if (d == last && m > 1) break;
+                const std::string stroke = m == 1 ? "#bbb" : "#e4e4e4";
+                if (axis == 0) {
+                    const double x = place(v, first, last, plot_left, plot_right);
+                    svg += format("<line x1=\"%.1f\" y1=\"%g\" x2=\"%.1f\" ", x, plot_top, x) +
+                           format("y2=\"%g\" stroke=\"", plot_bottom) + stroke + "\"/>\n";
+                    if (m == 1 || last - first <= 2)
+                        svg += format("<text x=\"%.1f\" y=\"%g\" font-size=\"11\" "
+                                      "text-anchor=\"middle\">",
+                                      x, plot_bottom + 16) +
+                               tick_label(v) + "</text>\n";
+                } else {
+                    const double y = place(v, first, last, plot_bottom, plot_top);
+                    svg += format("<line x1=\"%g\" y1=\"%.1f\" x2=\"%g\" ", plot_left, y,
+                                  plot_right) +
+                           format("y2=\"%.1f\" stroke=\"", y) + stroke + "\"/>\n";
+                    if (m == 1 || last - first <= 2)
+                        svg += format("<text x=\"%g\" y=\"%.1f\" font-size=\"11\" "
+                                      "text-anchor=\"end\">",
+                                      plot_left - 6, y + 4) +
+                               tick_label(v) + "</text>\n";
+                }
+            }
+        }
+    }
+    svg += format("<rect x=\"%g\" y=\"%g\" width=\"%g\" ", plot_left, plot_top,
+                  plot_right - plot_left) +
+           format("height=\"%g\" fill=\"none\" stroke=\"#444\"/>\n", plot_bottom - plot_top);
+    svg += format("<text x=\"%g\" y=\"%g\" font-size=\"12\" text-anchor=\"middle\">",
+                  (plot_left + plot_right) / 2, plot_bottom + 38) +
+           "median time over " + name_of(layout.filler_names[reference]) +
+           "'s on the same test</text>\n";
+    svg += format("<text transform=\"translate(18 %g) rotate(-90)\" font-size=\"12\" "
+                  "text-anchor=\"middle\">mean absolute error (levels of 1/255)</text>\n",
+                  (plot_top + plot_bottom) / 2);
+    for (const plot_point& p : points) {
+        const double x = place(p.ratio, x_first, x_last, plot_left, plot_right);
+        const bool zero = !(p.error > 0);
+        const double y =
+            zero ? plot_bottom : place(p.error, y_first, y_last, plot_bottom, plot_top);
+        const std::string color = color_of(p.filler);
+        svg += format("<circle cx=\"%.1f\" cy=\"%.1f\" r=\"5\" ", x, y) +
+               (zero ? "fill=\"#fff\" stroke=\"" + color + "\" stroke-width=\"2\""
+                     : "fill=\"" + color + "\" stroke=\"#333\" stroke-width=\"0.5\"") +
+               "><title>" + name_of(layout.filler_names[p.filler]) + ", " +
+               name_of(layout.test_names[p.test]) +
+               format(": time x%.3f, mean error %.3f levels</title></circle>\n", p.ratio,
+                      p.error);
+    }
+    if (points.empty())
+        svg += format("<text x=\"%g\" y=\"%g\" font-size=\"13\" text-anchor=\"middle\">no "
+                      "test has both a time ratio and an error</text>\n",
+                      (plot_left + plot_right) / 2, (plot_top + plot_bottom) / 2);
+    for (int32_t f = 0; f < fillers; ++f) {
+        const double y = plot_top + 10 + 20 * f;
+        svg += format("<rect x=\"%g\" y=\"%g\" width=\"12\" height=\"12\" fill=\"",
+                      plot_right + 16, y - 10) +
+               color_of(f) + "\"/>" +
+               format("<text x=\"%g\" y=\"%g\" font-size=\"12\">", plot_right + 34, y) +
+               name_of(layout.filler_names[f]) + "</text>\n";
+    }
+    svg += "</svg>\n";
+    return svg;
+}
