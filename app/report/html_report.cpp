@@ -161,8 +161,9 @@ bool write_places(FILE* out, const gallery_entry& entry, const char* filler)
     for (int i = 0; i < entry.crop_count; ++i) {
         const gallery_crop& crop = entry.crops[i];
         std::fputs("<figure><div class=\"trio\">", out);
-        if (!write_crop(out, crop.drawn, "drawn") || !write_crop(out, crop.exact, "exact") ||
-            !write_crop(out, crop.error, "error"))
+        if (!write_crop(out, crop.drawn, "drawn place") ||
+            !write_crop(out, crop.exact, "exact place") ||
+            !write_crop(out, crop.error, "error place"))
             return false;
         std::fprintf(out,
                      "</div><figcaption>%d. x %d..%d, y %d..%d: drawn, exact, error; "

@@ -21,18 +21,29 @@ struct plot_point
     double ratio, error; // error 0: drawn on the bottom edge
 };
 
-// Whole decades [first, last] spanning the positive values, at least one.
-void decade_span(double low, double high, double& first, double& last)
+// A logarithmic axis: ticks on the whole decades [first, last] that span
+// the values (at least one), drawn over [low, high] (decades, padded so
+// that no point sits on the frame).
+struct log_axis
 {
-    first = std::floor(std::log10(low));
-    last = std::ceil(std::log10(high));
-    if (last <= first) last = first + 1;
-}
+    double first, last, low, high;
 
-double place(double v, double first, double last, double from, double to)
-{
-    return from + (std::log10(v) - first) / (last - first) * (to - from);
-}
+    log_axis(double low_value, double high_value)
+    {
+        first = std::floor(std::log10(low_value));
+        last = std::ceil(std::log10(high_value));
+        if (last <= first) last = first + 1;
+        const double pad = 0.04 * (last - first);
+        low = first - pad;
+        high = last + pad;
+    }
+
+    // v's position between from (at low) and to (at high).
+    double place(double v, double from, double to) const
+    {
+        return from + (std::log10(v) - low) / (high - low) * (to - from);
+    }
+};
 
 std::string format(const char* pattern, double a, double b = 0, double c = 0)
 {
@@ -88,9 +99,7 @@ std::string speed_accuracy_svg(const result_layout& layout, const benchmark_resu
         }
     }
     if (error_high == 0) error_low = 0.1, error_high = 1;
-    double x_first, x_last, y_first, y_last;
-    decade_span(ratio_low, ratio_high, x_first, x_last);
-    decade_span(error_low, error_high, y_first, y_last);
+    const log_axis x_axis(ratio_low, ratio_high), y_axis(error_low, error_high);
 
     std::string svg = format("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%g\" "
                              "height=\"%g\" viewBox=\"0 0 %g ",
@@ -105,15 +114,15 @@ std::string speed_accuracy_svg(const result_layout& layout, const benchmark_resu
            "error per test (both logarithmic): nearest the lower left corner wins</text>\n";
     // Grid and tick labels at 1, 2 and 5 of every decade.
     for (int axis = 0; axis < 2; ++axis) {
-        const double first = axis == 0 ? x_first : y_first;
-        const double last = axis == 0 ? x_last : y_last;
+        const log_axis& scale = axis == 0 ? x_axis : y_axis;
+        const double first = scale.first, last = scale.last;
         for (double d = first; d <= last; ++d) {
             for (const double m : {1.0, 2.0, 5.0}) {
                 const double v = m * std::pow(10.0, d);
                 if (d == last && m > 1) break;
                 const std::string stroke = m == 1 ? "#bbb" : "#e4e4e4";
                 if (axis == 0) {
-                    const double x = place(v, first, last, plot_left, plot_right);
+                    const double x = scale.place(v, plot_left, plot_right);
                     svg += format("<line x1=\"%.1f\" y1=\"%g\" x2=\"%.1f\" ", x, plot_top, x) +
                            format("y2=\"%g\" stroke=\"", plot_bottom) + stroke + "\"/>\n";
                     if (m == 1 || last - first <= 2)
@@ -122,7 +131,7 @@ std::string speed_accuracy_svg(const result_layout& layout, const benchmark_resu
                                       x, plot_bottom + 16) +
                                tick_label(v) + "</text>\n";
                 } else {
-                    const double y = place(v, first, last, plot_bottom, plot_top);
+                    const double y = scale.place(v, plot_bottom, plot_top);
                     svg += format("<line x1=\"%g\" y1=\"%.1f\" x2=\"%g\" ", plot_left, y,
                                   plot_right) +
                            format("y2=\"%.1f\" stroke=\"", y) + stroke + "\"/>\n";
@@ -146,10 +155,10 @@ std::string speed_accuracy_svg(const result_layout& layout, const benchmark_resu
                   "text-anchor=\"middle\">mean absolute error (levels of 1/255)</text>\n",
                   (plot_top + plot_bottom) / 2);
     for (const plot_point& p : points) {
-        const double x = place(p.ratio, x_first, x_last, plot_left, plot_right);
+        const double x = x_axis.place(p.ratio, plot_left, plot_right);
         const bool zero = !(p.error > 0);
         const double y =
-            zero ? plot_bottom : place(p.error, y_first, y_last, plot_bottom, plot_top);
+            zero ? plot_bottom : y_axis.place(p.error, plot_bottom, plot_top);
         const std::string color = color_of(p.filler);
         svg += format("<circle cx=\"%.1f\" cy=\"%.1f\" r=\"5\" ", x, y) +
                (zero ? "fill=\"#fff\" stroke=\"" + color + "\" stroke-width=\"2\""
