@@ -7,12 +7,12 @@
 
 namespace {
 
-const char* or_empty(const char* s)
+const char* name_or_blank(const char* s)
 {
     return s ? s : "";
 }
 
-std::string format(const char* pattern, double a, double b = 0)
+std::string cell(const char* pattern, double a, double b = 0)
 {
     char text[64];
     std::snprintf(text, sizeof text, pattern, a, b);
@@ -31,16 +31,16 @@ result_table comparison_table(const result_layout& layout, const benchmark_resul
     table.caption = "Median time of one run in ms";
     if (ratios)
         table.caption += std::string("; ratio = median over ") +
-                         or_empty(layout.filler_names[reference]) + "'s on the same test";
+                         name_or_blank(layout.filler_names[reference]) + "'s on the same test";
     if (intervals) {
         const double coverage = median_order_interval(rounds, median_confidence).coverage;
         table.caption += "; intervals from the medians of " + std::to_string(rounds) +
-                         " rounds, coverage " + format("%.1f%%", coverage * 100);
+                         " rounds, coverage " + cell("%.1f%%", coverage * 100);
         if (coverage < median_confidence)
-            table.caption += format(" (%.0f%% takes ", median_confidence * 100) +
+            table.caption += cell(" (%.0f%% takes ", median_confidence * 100) +
                              std::to_string(rounds_for_median_confidence()) + ")";
         table.caption += "; noisy: an interval's half-width is over " +
-                         format("%.0f%%", noisy_half_width * 100) + " of its centre";
+                         cell("%.0f%%", noisy_half_width * 100) + " of its centre";
     }
     table.header = {"test", "filler", "median ms"};
     table.numeric = {false, false, true};
@@ -54,8 +54,8 @@ result_table comparison_table(const result_layout& layout, const benchmark_resul
         const benchmark_result& base = results[reference * tests + t];
         for (int32_t f = 0; f < fillers; ++f) {
             const benchmark_result& r = results[f * tests + t];
-            std::vector<std::string> row = {or_empty(layout.test_names[t]),
-                                            or_empty(layout.filler_names[f])};
+            std::vector<std::string> row = {name_or_blank(layout.test_names[t]),
+                                            name_or_blank(layout.filler_names[f])};
             bool noisy = false;
             if (r.note) {
                 row.push_back(r.note);
@@ -64,10 +64,10 @@ result_table comparison_table(const result_layout& layout, const benchmark_resul
                 table.noisy.push_back(false);
                 continue;
             }
-            row.push_back(format("%.4f", r.stats.median));
+            row.push_back(cell("%.4f", r.stats.median));
             if (intervals) {
                 const median_interval& m = r.interval;
-                row.push_back(format("%.4f .. %.4f", m.low, m.high));
+                row.push_back(cell("%.4f .. %.4f", m.low, m.high));
                 noisy = interval_is_noisy(m.median, m.low, m.high);
             }
             // A reference left out of a test gives no ratios there.
@@ -77,15 +77,15 @@ result_table comparison_table(const result_layout& layout, const benchmark_resul
                 if (f == reference)
                     row.push_back("x1");
                 else if (intervals && q.known)
-                    row.push_back(format("x%.3f", q.ratio));
+                    row.push_back(cell("x%.3f", q.ratio));
                 else if (!intervals && base_median > 0)
-                    row.push_back(format("x%.3f", r.stats.median / base_median));
+                    row.push_back(cell("x%.3f", r.stats.median / base_median));
                 else
                     row.push_back("-");
             }
             if (intervals && ratios) {
                 if (f != reference && q.known) {
-                    row.push_back(format("%.3f .. %.3f", q.low, q.high));
+                    row.push_back(cell("%.3f .. %.3f", q.low, q.high));
                     noisy = noisy || interval_is_noisy(q.ratio, q.low, q.high);
                 } else {
                     row.push_back("");
@@ -111,8 +111,8 @@ result_table accuracy_table(const result_layout& layout, const benchmark_result*
     for (int32_t t = 0; t < tests; ++t) {
         for (int32_t f = 0; f < fillers; ++f) {
             const benchmark_result& r = results[f * tests + t];
-            std::vector<std::string> row = {or_empty(layout.test_names[t]),
-                                            or_empty(layout.filler_names[f])};
+            std::vector<std::string> row = {name_or_blank(layout.test_names[t]),
+                                            name_or_blank(layout.filler_names[f])};
             const accuracy_figures& a = r.accuracy;
             if (r.note) {
                 row.push_back(r.note);
@@ -120,9 +120,9 @@ result_table accuracy_table(const result_layout& layout, const benchmark_result*
             } else if (!a.measured) {
                 row.resize(table.header.size(), "-");
             } else {
-                row.push_back(format("%+.3f%%", a.area_error_pct));
-                row.push_back(format("%.3f", a.mean_abs_error));
-                row.push_back(format("%.1f", a.max_abs_error));
+                row.push_back(cell("%+.3f%%", a.area_error_pct));
+                row.push_back(cell("%.3f", a.mean_abs_error));
+                row.push_back(cell("%.1f", a.max_abs_error));
                 row.push_back(std::to_string((long long)a.pixels_off_16));
             }
             table.rows.push_back(row);

@@ -34,7 +34,7 @@ namespace {
 #define AGG_PERF_VERSION_STB "unknown"
 #endif
 
-const library_version libraries[] = {
+const library_version filler_libraries[] = {
     {"AGG", AGG_PERF_VERSION_AGG},
     {"Cairo", AGG_PERF_VERSION_CAIRO},
     {"Qt", AGG_PERF_VERSION_QT},
@@ -107,8 +107,8 @@ void read_run_conditions(run_conditions& c, int argc, const char* const* argv)
         if (i > 0) c.command_line += ' ';
         append_quoted(c.command_line, argv[i]);
     }
-    c.libraries = libraries;
-    c.library_count = int32_t(sizeof libraries / sizeof libraries[0]);
+    c.libraries = filler_libraries;
+    c.library_count = int32_t(sizeof filler_libraries / sizeof filler_libraries[0]);
 }
 
 std::string cache_summary(const host_context& host)

@@ -10,10 +10,11 @@
 
 namespace {
 
-// Plot area inside the SVG [CSS pixels]; the legend takes the right margin.
-const double plot_left = 70, plot_top = 40;
-const double plot_right = speed_accuracy_plot_width - 190;
-const double plot_bottom = speed_accuracy_plot_height - 60;
+// The plotting frame inside the SVG [CSS pixels]; the legend takes the right
+// margin.
+const double frame_left = 70, frame_top = 40;
+const double frame_right = speed_accuracy_plot_width - 190;
+const double frame_bottom = speed_accuracy_plot_height - 60;
 
 struct plot_point
 {
@@ -45,7 +46,7 @@ struct log_axis
     }
 };
 
-std::string format(const char* pattern, double a, double b = 0, double c = 0)
+std::string svg_text(const char* pattern, double a, double b = 0, double c = 0)
 {
     char text[256];
     std::snprintf(text, sizeof text, pattern, a, b, c);
@@ -68,7 +69,7 @@ std::string name_of(const char* name)
 
 std::string tick_label(double v)
 {
-    return format("%g", v);
+    return svg_text("%g", v);
 }
 
 } // namespace
@@ -101,15 +102,15 @@ std::string speed_accuracy_svg(const result_layout& layout, const benchmark_resu
     if (error_high == 0) error_low = 0.1, error_high = 1;
     const log_axis x_axis(ratio_low, ratio_high), y_axis(error_low, error_high);
 
-    std::string svg = format("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%g\" "
+    std::string svg = svg_text("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%g\" "
                              "height=\"%g\" viewBox=\"0 0 %g ",
                              speed_accuracy_plot_width, speed_accuracy_plot_height,
                              speed_accuracy_plot_width) +
-                      format("%g\" class=\"plot\" role=\"img\" aria-label=\"time ratio "
+                      svg_text("%g\" class=\"plot\" role=\"img\" aria-label=\"time ratio "
                              "against mean error\">\n",
                              speed_accuracy_plot_height);
     svg += "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";
-    svg += "<text x=\"" + format("%g", plot_left) +
+    svg += "<text x=\"" + svg_text("%g", frame_left) +
            "\" y=\"22\" font-size=\"14\" font-weight=\"bold\">Time ratio against mean "
            "error per test (both logarithmic): nearest the lower left corner wins</text>\n";
     // Grid and tick labels at 1, 2 and 5 of every decade.
@@ -122,62 +123,62 @@ std::string speed_accuracy_svg(const result_layout& layout, const benchmark_resu
                 if (d == last && m > 1) break;
                 const std::string stroke = m == 1 ? "#bbb" : "#e4e4e4";
                 if (axis == 0) {
-                    const double x = scale.place(v, plot_left, plot_right);
-                    svg += format("<line x1=\"%.1f\" y1=\"%g\" x2=\"%.1f\" ", x, plot_top, x) +
-                           format("y2=\"%g\" stroke=\"", plot_bottom) + stroke + "\"/>\n";
+                    const double x = scale.place(v, frame_left, frame_right);
+                    svg += svg_text("<line x1=\"%.1f\" y1=\"%g\" x2=\"%.1f\" ", x, frame_top, x) +
+                           svg_text("y2=\"%g\" stroke=\"", frame_bottom) + stroke + "\"/>\n";
                     if (m == 1 || last - first <= 2)
-                        svg += format("<text x=\"%.1f\" y=\"%g\" font-size=\"11\" "
+                        svg += svg_text("<text x=\"%.1f\" y=\"%g\" font-size=\"11\" "
                                       "text-anchor=\"middle\">",
-                                      x, plot_bottom + 16) +
+                                      x, frame_bottom + 16) +
                                tick_label(v) + "</text>\n";
                 } else {
-                    const double y = scale.place(v, plot_bottom, plot_top);
-                    svg += format("<line x1=\"%g\" y1=\"%.1f\" x2=\"%g\" ", plot_left, y,
-                                  plot_right) +
-                           format("y2=\"%.1f\" stroke=\"", y) + stroke + "\"/>\n";
+                    const double y = scale.place(v, frame_bottom, frame_top);
+                    svg += svg_text("<line x1=\"%g\" y1=\"%.1f\" x2=\"%g\" ", frame_left, y,
+                                  frame_right) +
+                           svg_text("y2=\"%.1f\" stroke=\"", y) + stroke + "\"/>\n";
                     if (m == 1 || last - first <= 2)
-                        svg += format("<text x=\"%g\" y=\"%.1f\" font-size=\"11\" "
+                        svg += svg_text("<text x=\"%g\" y=\"%.1f\" font-size=\"11\" "
                                       "text-anchor=\"end\">",
-                                      plot_left - 6, y + 4) +
+                                      frame_left - 6, y + 4) +
                                tick_label(v) + "</text>\n";
                 }
             }
         }
     }
-    svg += format("<rect x=\"%g\" y=\"%g\" width=\"%g\" ", plot_left, plot_top,
-                  plot_right - plot_left) +
-           format("height=\"%g\" fill=\"none\" stroke=\"#444\"/>\n", plot_bottom - plot_top);
-    svg += format("<text x=\"%g\" y=\"%g\" font-size=\"12\" text-anchor=\"middle\">",
-                  (plot_left + plot_right) / 2, plot_bottom + 38) +
+    svg += svg_text("<rect x=\"%g\" y=\"%g\" width=\"%g\" ", frame_left, frame_top,
+                  frame_right - frame_left) +
+           svg_text("height=\"%g\" fill=\"none\" stroke=\"#444\"/>\n", frame_bottom - frame_top);
+    svg += svg_text("<text x=\"%g\" y=\"%g\" font-size=\"12\" text-anchor=\"middle\">",
+                  (frame_left + frame_right) / 2, frame_bottom + 38) +
            "median time over " + name_of(layout.filler_names[reference]) +
            "'s on the same test</text>\n";
-    svg += format("<text transform=\"translate(18 %g) rotate(-90)\" font-size=\"12\" "
+    svg += svg_text("<text transform=\"translate(18 %g) rotate(-90)\" font-size=\"12\" "
                   "text-anchor=\"middle\">mean absolute error (levels of 1/255)</text>\n",
-                  (plot_top + plot_bottom) / 2);
+                  (frame_top + frame_bottom) / 2);
     for (const plot_point& p : points) {
-        const double x = x_axis.place(p.ratio, plot_left, plot_right);
+        const double x = x_axis.place(p.ratio, frame_left, frame_right);
         const bool zero = !(p.error > 0);
         const double y =
-            zero ? plot_bottom : y_axis.place(p.error, plot_bottom, plot_top);
+            zero ? frame_bottom : y_axis.place(p.error, frame_bottom, frame_top);
         const std::string color = color_of(p.filler);
-        svg += format("<circle cx=\"%.1f\" cy=\"%.1f\" r=\"5\" ", x, y) +
+        svg += svg_text("<circle cx=\"%.1f\" cy=\"%.1f\" r=\"5\" ", x, y) +
                (zero ? "fill=\"#fff\" stroke=\"" + color + "\" stroke-width=\"2\""
                      : "fill=\"" + color + "\" stroke=\"#333\" stroke-width=\"0.5\"") +
                "><title>" + name_of(layout.filler_names[p.filler]) + ", " +
                name_of(layout.test_names[p.test]) +
-               format(": time x%.3f, mean error %.3f levels</title></circle>\n", p.ratio,
+               svg_text(": time x%.3f, mean error %.3f levels</title></circle>\n", p.ratio,
                       p.error);
     }
     if (points.empty())
-        svg += format("<text x=\"%g\" y=\"%g\" font-size=\"13\" text-anchor=\"middle\">no "
+        svg += svg_text("<text x=\"%g\" y=\"%g\" font-size=\"13\" text-anchor=\"middle\">no "
                       "test has both a time ratio and an error</text>\n",
-                      (plot_left + plot_right) / 2, (plot_top + plot_bottom) / 2);
+                      (frame_left + frame_right) / 2, (frame_top + frame_bottom) / 2);
     for (int32_t f = 0; f < fillers; ++f) {
-        const double y = plot_top + 10 + 20 * f;
-        svg += format("<rect x=\"%g\" y=\"%g\" width=\"12\" height=\"12\" fill=\"",
-                      plot_right + 16, y - 10) +
+        const double y = frame_top + 10 + 20 * f;
+        svg += svg_text("<rect x=\"%g\" y=\"%g\" width=\"12\" height=\"12\" fill=\"",
+                      frame_right + 16, y - 10) +
                color_of(f) + "\"/>" +
-               format("<text x=\"%g\" y=\"%g\" font-size=\"12\">", plot_right + 34, y) +
+               svg_text("<text x=\"%g\" y=\"%g\" font-size=\"12\">", frame_right + 34, y) +
                name_of(layout.filler_names[f]) + "</text>\n";
     }
     svg += "</svg>\n";
