@@ -33,10 +33,12 @@ int find_error_places(const float* errors, int width, int height, int size,
             for (int x = 0; x + size <= width; ++x) {
                 bool overlaps = false;
                 for (int i = 0; i < found && !overlaps; ++i)
-                    overlaps = std::abs(out[i].x - x) < size && std::abs(out[i].y - y) < size;
+                    overlaps =
+                        std::abs(out[i].x - x) < size && std::abs(out[i].y - y) < size;
                 if (overlaps) continue;
                 const size_t top = size_t(y) * stride, bottom = size_t(y + size) * stride;
-                const double sum = table[bottom + size_t(x + size)] - table[bottom + size_t(x)] -
+                const double sum = table[bottom + size_t(x + size)] -
+                                   table[bottom + size_t(x)] -
                                    table[top + size_t(x + size)] + table[top + size_t(x)];
                 if (sum > best.error_sum) best = {x, y, sum, 0.0};
             }
@@ -46,7 +48,8 @@ int find_error_places(const float* errors, int width, int height, int size,
         for (int y = best.y; y < best.y + size; ++y)
             for (int x = best.x; x < best.x + size; ++x)
                 best.error_max =
-                    std::max(best.error_max, double(errors[size_t(y) * size_t(width) + size_t(x)]));
+                    std::max(best.error_max,
+                             double(errors[size_t(y) * size_t(width) + size_t(x)]));
         if (best.error_max == 0) break;
         out[found++] = best;
     }
@@ -56,7 +59,8 @@ int find_error_places(const float* errors, int width, int height, int size,
 namespace {
 
 // The size x size square at (x, y) of a BGRA image, rows packed into out.
-void cut_out(const unsigned char* pixels, int width, int x, int y, int size, unsigned char* out)
+void cut_out(const unsigned char* pixels, int width, int x, int y, int size,
+             unsigned char* out)
 {
     const size_t row_bytes = size_t(size) * bgra_image::bytes_per_pixel;
     for (int r = 0; r < size; ++r)
@@ -68,7 +72,8 @@ void cut_out(const unsigned char* pixels, int width, int x, int y, int size, uns
 
 } // namespace
 
-bool frame_gallery::reserve(int32_t keys, int32_t tests, int frame_width, int frame_height)
+bool frame_gallery::reserve(int32_t keys, int32_t tests, int frame_width,
+                            int frame_height)
 {
     try {
         const size_t pixels = size_t(frame_width) * size_t(frame_height);
@@ -102,14 +107,14 @@ bool frame_gallery::capture(int32_t key, int32_t test, const agg::rendering_buff
         agg::rendering_buffer exact_image(exact_pixels.data(), width, height, stride);
         agg::rendering_buffer error_image(error_pixels.data(), width, height, stride);
         draw_exact_image(exact, exact_image);
-        if (exact_pngs[size_t(test)].empty() && !encode_png(exact_image, exact_pngs[size_t(test)]))
+        if (exact_pngs[size_t(test)].empty() &&
+            !encode_png(exact_image, exact_pngs[size_t(test)]))
             return false;
         draw_error_image(image, exact, error_image);
         measure_pixel_errors(image, exact, errors.data());
         error_place places[gallery_places];
-        entry.crop_count =
-            find_error_places(errors.data(), width, height, gallery_crop_size, places,
-                              gallery_places);
+        entry.crop_count = find_error_places(errors.data(), width, height,
+                                             gallery_crop_size, places, gallery_places);
         // The drawn frame's rows may have any stride: copy it packed first.
         std::vector<unsigned char> drawn(size_t(stride) * size_t(height));
         for (int y = 0; y < height; ++y)
@@ -140,7 +145,8 @@ const gallery_entry* frame_gallery::entry(int32_t key) const
 const std::string& frame_gallery::exact_png(int32_t test) const
 {
     static const std::string none;
-    return test >= 0 && size_t(test) < exact_pngs.size() ? exact_pngs[size_t(test)] : none;
+    return test >= 0 && size_t(test) < exact_pngs.size() ? exact_pngs[size_t(test)]
+                                                         : none;
 }
 
 bool encode_enlarged_crop(const unsigned char* bgra, int size, int zoom, std::string& png)
@@ -151,10 +157,11 @@ bool encode_enlarged_crop(const unsigned char* bgra, int size, int zoom, std::st
         std::vector<unsigned char> pixels(stride * size_t(side));
         for (int y = 0; y < side; ++y)
             for (int x = 0; x < side; ++x)
-                std::memcpy(&pixels[size_t(y) * stride + size_t(x) * bgra_image::bytes_per_pixel],
-                            bgra + (size_t(y / zoom) * size_t(size) + size_t(x / zoom)) *
-                                       bgra_image::bytes_per_pixel,
-                            bgra_image::bytes_per_pixel);
+                std::memcpy(
+                    &pixels[size_t(y) * stride + size_t(x) * bgra_image::bytes_per_pixel],
+                    bgra + (size_t(y / zoom) * size_t(size) + size_t(x / zoom)) *
+                               bgra_image::bytes_per_pixel,
+                    bgra_image::bytes_per_pixel);
         agg::rendering_buffer image(pixels.data(), side, side, int(stride));
         return encode_png(image, png);
     } catch (const std::bad_alloc&) {

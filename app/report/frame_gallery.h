@@ -29,9 +29,9 @@ constexpr int gallery_places = 3; // places per filler and test
 
 struct error_place
 {
-    int x = 0, y = 0;        // top-left corner of the square
-    double error_sum = 0;    // over its pixels [levels]
-    double error_max = 0;    // its worst pixel [levels]
+    int x = 0, y = 0;     // top-left corner of the square
+    double error_sum = 0; // over its pixels [levels]
+    double error_max = 0; // its worst pixel [levels]
 };
 
 // Up to count squares of size x size pixels, none overlapping another, with
@@ -87,6 +87,7 @@ private:
 // A size x size BGRA cut-out (rows packed) enlarged zoom times by repeating
 // each pixel, as a PNG file: no smoothing, whatever shows the file. False,
 // with errno set, when memory ran out.
-bool encode_enlarged_crop(const unsigned char* bgra, int size, int zoom, std::string& png);
+bool encode_enlarged_crop(const unsigned char* bgra, int size, int zoom,
+                          std::string& png);
 
 #endif

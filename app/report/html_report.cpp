@@ -54,9 +54,9 @@ void write_conditions(FILE* out, const html_report_parts& p)
     write_row(out, "Command line", "<code>" + html_escape(c.command_line) + "</code>");
     write_row(out, "CPU", c.cpu_model[0] ? text(c.cpu_model) : "unknown");
     write_row(out, "Cores", std::to_string(c.host.num_cpus) + " online");
-    write_row(out, "Clock", std::to_string(c.host.mhz_per_cpu) + " MHz" +
-                                (c.host.cpu_scaling_enabled ? ", frequency scaling on"
-                                                            : ""));
+    write_row(out, "Clock",
+              std::to_string(c.host.mhz_per_cpu) + " MHz" +
+                  (c.host.cpu_scaling_enabled ? ", frequency scaling on" : ""));
     const std::string caches = cache_summary(c.host);
     write_row(out, "Caches", caches.empty() ? "unknown" : html_escape(caches));
     write_row(out, "Kernel", text(c.kernel));
@@ -72,16 +72,19 @@ void write_conditions(FILE* out, const html_report_parts& p)
         std::snprintf(load, sizeof load, "%.2f %.2f %.2f", c.host.load_avg[0],
                       c.host.load_avg[1], c.host.load_avg[2]);
     write_row(out, "Load average", load);
-    write_row(out, "Times", std::string(p.clock) + " clock, " + std::to_string(p.rounds) +
-                                (p.rounds == 1 ? " round" : " rounds"));
+    write_row(out, "Times",
+              std::string(p.clock) + " clock, " + std::to_string(p.rounds) +
+                  (p.rounds == 1 ? " round" : " rounds"));
     std::fputs("</table></section>\n", out);
 }
 
 void write_table(FILE* out, const char* id, const char* title, const result_table& t)
 {
-    std::fprintf(out, "<section id=\"%s\"><h2>%s</h2>\n<table>\n<caption>%s</caption>\n<tr>",
+    std::fprintf(out,
+                 "<section id=\"%s\"><h2>%s</h2>\n<table>\n<caption>%s</caption>\n<tr>",
                  id, title, html_escape(t.caption).c_str());
-    for (const std::string& h : t.header) std::fprintf(out, "<th>%s</th>", html_escape(h).c_str());
+    for (const std::string& h : t.header)
+        std::fprintf(out, "<th>%s</th>", html_escape(h).c_str());
     std::fputs("</tr>\n", out);
     for (size_t r = 0; r < t.rows.size(); ++r) {
         std::fputs(t.noisy[r] ? "<tr class=\"noisy\">" : "<tr>", out);
@@ -93,7 +96,8 @@ void write_table(FILE* out, const char* id, const char* title, const result_tabl
     std::fputs("</table></section>\n", out);
 }
 
-void write_image(FILE* out, const std::string& png, const char* alt, const char* attributes)
+void write_image(FILE* out, const std::string& png, const char* alt,
+                 const char* attributes)
 {
     std::fprintf(out, "<img src=\"%s\" alt=\"%s\" %s>", png_data_uri(png).c_str(), alt,
                  attributes);
@@ -107,7 +111,8 @@ const char skipped_note[] =
 void write_charts(FILE* out, const html_report_parts& p)
 {
     std::fputs("<section id=\"charts\"><h2>Charts</h2>\n<p>", out);
-    write_image(out, *p.speed_chart, "median time per test and filler", "class=\"chart\"");
+    write_image(out, *p.speed_chart, "median time per test and filler",
+                "class=\"chart\"");
     std::fputs("</p>\n", out);
     if (p.accuracy_chart) {
         std::fputs("<p>", out);
@@ -168,9 +173,9 @@ bool write_places(FILE* out, const gallery_entry& entry, const char* filler)
         std::fprintf(out,
                      "</div><figcaption>%d. x %d..%d, y %d..%d: drawn, exact, error; "
                      "summed error %.0f levels, worst pixel %.0f</figcaption></figure>\n",
-                     i + 1, crop.place.x, crop.place.x + gallery_crop_size - 1, crop.place.y,
-                     crop.place.y + gallery_crop_size - 1, crop.place.error_sum,
-                     crop.place.error_max);
+                     i + 1, crop.place.x, crop.place.x + gallery_crop_size - 1,
+                     crop.place.y, crop.place.y + gallery_crop_size - 1,
+                     crop.place.error_sum, crop.place.error_max);
     }
     std::fputs("</div>\n", out);
     return true;
@@ -179,18 +184,20 @@ bool write_places(FILE* out, const gallery_entry& entry, const char* filler)
 bool write_gallery(FILE* out, const html_report_parts& p)
 {
     const int32_t tests = p.layout.test_count, fillers = p.layout.filler_count;
-    std::fprintf(out,
-                 "<section id=\"gallery\"><h2>Frames</h2>\n<p>Each filler's frame after run "
-                 "%d of the first round, shown at half size",
-                 int(p.last_run));
+    std::fprintf(
+        out,
+        "<section id=\"gallery\"><h2>Frames</h2>\n<p>Each filler's frame after run "
+        "%d of the first round, shown at half size",
+        int(p.last_run));
     if (p.accuracy)
-        std::fprintf(out,
-                     ", beside the exact frame. Red squares mark the %d places of %d x %d "
-                     "pixels with the largest summed error, enlarged %d times below "
-                     "(drawn, exact, error). The error image is white where the frame "
-                     "is exact, red where the filler drew too dark, blue where too light, "
-                     "fully saturated from 64 levels off.</p>\n",
-                     gallery_places, gallery_crop_size, gallery_crop_size, gallery_zoom);
+        std::fprintf(
+            out,
+            ", beside the exact frame. Red squares mark the %d places of %d x %d "
+            "pixels with the largest summed error, enlarged %d times below "
+            "(drawn, exact, error). The error image is white where the frame "
+            "is exact, red where the filler drew too dark, blue where too light, "
+            "fully saturated from 64 levels off.</p>\n",
+            gallery_places, gallery_crop_size, gallery_crop_size, gallery_zoom);
     else
         std::fputs(".</p>\n", out);
     for (int32_t t = 0; t < tests; ++t) {
@@ -207,7 +214,8 @@ bool write_gallery(FILE* out, const html_report_parts& p)
                 write_frame(out, entry->png, filler, entry);
             else
                 std::fprintf(out, "<figure><figcaption>%s: %s</figcaption></figure>\n",
-                             text(filler).c_str(), r.note ? text(r.note).c_str() : "no frame");
+                             text(filler).c_str(),
+                             r.note ? text(r.note).c_str() : "no frame");
         }
         std::fputs("</div>\n", out);
         if (!p.accuracy) continue;
@@ -238,7 +246,8 @@ bool write_html_report(FILE* out, const html_report_parts& p)
                    out);
         if (p.accuracy) std::fputs("<a href=\"#accuracy\">Accuracy</a> · ", out);
         std::fputs("<a href=\"#charts\">Charts</a> · ", out);
-        if (p.accuracy) std::fputs("<a href=\"#plot\">Speed against accuracy</a> · ", out);
+        if (p.accuracy)
+            std::fputs("<a href=\"#plot\">Speed against accuracy</a> · ", out);
         std::fputs("<a href=\"#gallery\">Frames</a>", out);
         for (int32_t t = 0; t < p.layout.test_count; ++t)
             std::fprintf(out, " · <a href=\"#test-%d\">%s</a>", int(t),

@@ -30,7 +30,7 @@ struct html_report_parts
     const benchmark_result* results = nullptr; // per key
     int32_t reference = 0;                     // filler ratios divide by
     const result_table* comparison = nullptr;
-    const result_table* accuracy = nullptr; // null: the pass was skipped
+    const result_table* accuracy = nullptr;      // null: the pass was skipped
     const std::string* speed_chart = nullptr;    // PNG file bytes
     const std::string* accuracy_chart = nullptr; // PNG file bytes; null without accuracy
     const frame_gallery* gallery = nullptr;

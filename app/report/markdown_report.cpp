@@ -37,7 +37,8 @@ void write_markdown_table(FILE* out, const result_table& table)
 void write_markdown_report(FILE* out, const run_conditions& conditions,
                            const result_table& comparison, const result_table* accuracy)
 {
-    std::fprintf(out, "Run: %s\n\n", markdown_escape(conditions_line(conditions)).c_str());
+    std::fprintf(out, "Run: %s\n\n",
+                 markdown_escape(conditions_line(conditions)).c_str());
     write_markdown_table(out, comparison);
     std::fputc('\n', out);
     if (accuracy)

@@ -5,8 +5,8 @@
 // frames do until it has finished, once per round (--rounds), and prints
 // the overlay's lines and per-run statistics, with several fillers a
 // comparison table and with several rounds a table of intervals;
-// optionally writes JSON, PNGs, a bar chart, a page and a Markdown summary. Links no windowing library,
-// so it runs with no display at all.
+// optionally writes JSON, PNGs, a bar chart, a page and a Markdown summary.
+// Links no windowing library, so it runs with no display at all.
 #include <cstdio>
 
 #include "app/report/report_options.h"

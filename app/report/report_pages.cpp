@@ -21,7 +21,8 @@ bool chart_png(const result_layout& layout, const benchmark_result* results,
                chart_figure figure, std::string& png)
 {
     return write_to_memory(
-        [&](FILE* out) { return write_bar_chart_png(out, layout, results, figure); }, png);
+        [&](FILE* out) { return write_bar_chart_png(out, layout, results, figure); },
+        png);
 }
 
 } // namespace
@@ -50,7 +51,8 @@ int report_pages::write(const report_options& options, const report_run& run, in
         const result_table* measured = options.accuracy ? &accuracy : nullptr;
         if (options.markdown_path) {
             write_markdown_report(markdown.stream(), conditions, comparison, measured);
-            if (!markdown.commit()) return fail_write("Markdown file", options.markdown_path);
+            if (!markdown.commit())
+                return fail_write("Markdown file", options.markdown_path);
         }
         if (!options.html_path) return 0;
         std::string speed_chart, accuracy_chart;

@@ -21,8 +21,9 @@ std::string cell(const char* pattern, double a, double b = 0)
 
 } // namespace
 
-result_table comparison_table(const result_layout& layout, const benchmark_result* results,
-                              int32_t reference, int32_t rounds)
+result_table comparison_table(const result_layout& layout,
+                              const benchmark_result* results, int32_t reference,
+                              int32_t rounds)
 {
     const int32_t tests = layout.test_count, fillers = layout.filler_count;
     if (reference < 0 || reference >= fillers) reference = 0;
@@ -31,7 +32,8 @@ result_table comparison_table(const result_layout& layout, const benchmark_resul
     table.caption = "Median time of one run in ms";
     if (ratios)
         table.caption += std::string("; ratio = median over ") +
-                         name_or_blank(layout.filler_names[reference]) + "'s on the same test";
+                         name_or_blank(layout.filler_names[reference]) +
+                         "'s on the same test";
     if (intervals) {
         const double coverage = median_order_interval(rounds, median_confidence).coverage;
         table.caption += "; intervals from the medians of " + std::to_string(rounds) +
@@ -42,13 +44,18 @@ result_table comparison_table(const result_layout& layout, const benchmark_resul
         table.caption += "; noisy: an interval's half-width is over " +
                          cell("%.0f%%", noisy_half_width * 100) + " of its centre";
     }
-    table.header = {"test", "filler", "median ms"};
-    table.numeric = {false, false, true};
-    if (intervals) table.header.push_back("interval ms"), table.numeric.push_back(true);
-    if (ratios) table.header.push_back("ratio"), table.numeric.push_back(true);
-    if (intervals && ratios)
-        table.header.push_back("ratio interval"), table.numeric.push_back(true);
-    if (intervals) table.header.push_back(""), table.numeric.push_back(false);
+    const auto column = [&](bool wanted, const char* name, bool numeric) {
+        if (!wanted) return;
+        table.header.push_back(name);
+        table.numeric.push_back(numeric);
+    };
+    column(true, "test", false);
+    column(true, "filler", false);
+    column(true, "median ms", true);
+    column(intervals, "interval ms", true);
+    column(ratios, "ratio", true);
+    column(intervals && ratios, "ratio interval", true);
+    column(intervals, "", false); // "noisy" or blank
 
     for (int32_t t = 0; t < tests; ++t) {
         const benchmark_result& base = results[reference * tests + t];
@@ -102,10 +109,11 @@ result_table comparison_table(const result_layout& layout, const benchmark_resul
 result_table accuracy_table(const result_layout& layout, const benchmark_result* results)
 {
     result_table table;
-    table.caption = "Accuracy against exact coverage, the worse of the first and the last "
-                    "frame; errors in levels of 1/255";
-    table.header = {"test", "filler", "area error", "mean error", "max error",
-                    "pixels > 16"};
+    table.caption =
+        "Accuracy against exact coverage, the worse of the first and the last "
+        "frame; errors in levels of 1/255";
+    table.header = {"test",       "filler",    "area error",
+                    "mean error", "max error", "pixels > 16"};
     table.numeric = {false, false, true, true, true, true};
     const int32_t tests = layout.test_count, fillers = layout.filler_count;
     for (int32_t t = 0; t < tests; ++t) {

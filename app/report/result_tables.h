@@ -29,8 +29,9 @@ struct result_table
 // several rounds and fillers the ratio's interval; with several rounds a
 // last column "noisy" marks intervals wider than noisy_half_width allows.
 // A result with a note shows the note in the median's cell.
-result_table comparison_table(const result_layout& layout, const benchmark_result* results,
-                              int32_t reference, int32_t rounds);
+result_table comparison_table(const result_layout& layout,
+                              const benchmark_result* results, int32_t reference,
+                              int32_t rounds);
 
 // Per filler and test, against exact coverage, the worse of the first and
 // last frame: area error (signed, %), mean and largest absolute error

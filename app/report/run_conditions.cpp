@@ -35,12 +35,9 @@ namespace {
 #endif
 
 const library_version filler_libraries[] = {
-    {"AGG", AGG_PERF_VERSION_AGG},
-    {"Cairo", AGG_PERF_VERSION_CAIRO},
-    {"Qt", AGG_PERF_VERSION_QT},
-    {"FreeType", AGG_PERF_VERSION_FREETYPE},
-    {"libart", AGG_PERF_VERSION_LIBART},
-    {"stb_truetype", AGG_PERF_VERSION_STB},
+    {"AGG", AGG_PERF_VERSION_AGG},       {"Cairo", AGG_PERF_VERSION_CAIRO},
+    {"Qt", AGG_PERF_VERSION_QT},         {"FreeType", AGG_PERF_VERSION_FREETYPE},
+    {"libart", AGG_PERF_VERSION_LIBART}, {"stb_truetype", AGG_PERF_VERSION_STB},
 };
 
 void read_cpu_model(char* out, std::size_t size)
@@ -98,8 +95,8 @@ void read_run_conditions(run_conditions& c, int argc, const char* const* argv)
     read_cpu_model(c.cpu_model, sizeof c.cpu_model);
     utsname names;
     if (uname(&names) == 0)
-        std::snprintf(c.kernel, sizeof c.kernel, "%.64s %.64s %.64s", names.sysname, names.release,
-                      names.machine);
+        std::snprintf(c.kernel, sizeof c.kernel, "%.64s %.64s %.64s", names.sysname,
+                      names.release, names.machine);
     c.compiler = AGG_PERF_COMPILER;
     c.compiler_flags = AGG_PERF_CXX_FLAGS;
     c.command_line.clear();

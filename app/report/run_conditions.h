@@ -20,8 +20,8 @@ struct library_version
 struct run_conditions
 {
     host_context host;
-    char cpu_model[128] = {}; // "model name" of /proc/cpuinfo; empty if unknown
-    char kernel[200] = {};    // "Linux 6.1.0-13-amd64 x86_64"
+    char cpu_model[128] = {};        // "model name" of /proc/cpuinfo; empty if unknown
+    char kernel[200] = {};           // "Linux 6.1.0-13-amd64 x86_64"
     const char* compiler = "";       // "GNU 12.2.0"
     const char* compiler_flags = ""; // the C++ flags of this build type
     std::string command_line;        // the arguments, quoted where a shell needs it

@@ -74,8 +74,8 @@ std::string tick_label(double v)
 
 } // namespace
 
-std::string speed_accuracy_svg(const result_layout& layout, const benchmark_result* results,
-                               int32_t reference)
+std::string speed_accuracy_svg(const result_layout& layout,
+                               const benchmark_result* results, int32_t reference)
 {
     const int32_t tests = layout.test_count, fillers = layout.filler_count;
     if (reference < 0 || reference >= fillers) reference = 0;
@@ -103,16 +103,17 @@ std::string speed_accuracy_svg(const result_layout& layout, const benchmark_resu
     const log_axis x_axis(ratio_low, ratio_high), y_axis(error_low, error_high);
 
     std::string svg = svg_text("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%g\" "
-                             "height=\"%g\" viewBox=\"0 0 %g ",
-                             speed_accuracy_plot_width, speed_accuracy_plot_height,
-                             speed_accuracy_plot_width) +
+                               "height=\"%g\" viewBox=\"0 0 %g ",
+                               speed_accuracy_plot_width, speed_accuracy_plot_height,
+                               speed_accuracy_plot_width) +
                       svg_text("%g\" class=\"plot\" role=\"img\" aria-label=\"time ratio "
-                             "against mean error\">\n",
-                             speed_accuracy_plot_height);
+                               "against mean error\">\n",
+                               speed_accuracy_plot_height);
     svg += "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";
-    svg += "<text x=\"" + svg_text("%g", frame_left) +
-           "\" y=\"22\" font-size=\"14\" font-weight=\"bold\">Time ratio against mean "
-           "error per test (both logarithmic): nearest the lower left corner wins</text>\n";
+    svg +=
+        "<text x=\"" + svg_text("%g", frame_left) +
+        "\" y=\"22\" font-size=\"14\" font-weight=\"bold\">Time ratio against mean "
+        "error per test (both logarithmic): nearest the lower left corner wins</text>\n";
     // Grid and tick labels at 1, 2 and 5 of every decade.
     for (int axis = 0; axis < 2; ++axis) {
         const log_axis& scale = axis == 0 ? x_axis : y_axis;
@@ -124,37 +125,41 @@ std::string speed_accuracy_svg(const result_layout& layout, const benchmark_resu
                 const std::string stroke = m == 1 ? "#bbb" : "#e4e4e4";
                 if (axis == 0) {
                     const double x = scale.place(v, frame_left, frame_right);
-                    svg += svg_text("<line x1=\"%.1f\" y1=\"%g\" x2=\"%.1f\" ", x, frame_top, x) +
-                           svg_text("y2=\"%g\" stroke=\"", frame_bottom) + stroke + "\"/>\n";
+                    svg += svg_text("<line x1=\"%.1f\" y1=\"%g\" x2=\"%.1f\" ", x,
+                                    frame_top, x) +
+                           svg_text("y2=\"%g\" stroke=\"", frame_bottom) + stroke +
+                           "\"/>\n";
                     if (m == 1 || last - first <= 2)
                         svg += svg_text("<text x=\"%.1f\" y=\"%g\" font-size=\"11\" "
-                                      "text-anchor=\"middle\">",
-                                      x, frame_bottom + 16) +
+                                        "text-anchor=\"middle\">",
+                                        x, frame_bottom + 16) +
                                tick_label(v) + "</text>\n";
                 } else {
                     const double y = scale.place(v, frame_bottom, frame_top);
-                    svg += svg_text("<line x1=\"%g\" y1=\"%.1f\" x2=\"%g\" ", frame_left, y,
-                                  frame_right) +
+                    svg += svg_text("<line x1=\"%g\" y1=\"%.1f\" x2=\"%g\" ", frame_left,
+                                    y, frame_right) +
                            svg_text("y2=\"%.1f\" stroke=\"", y) + stroke + "\"/>\n";
                     if (m == 1 || last - first <= 2)
                         svg += svg_text("<text x=\"%g\" y=\"%.1f\" font-size=\"11\" "
-                                      "text-anchor=\"end\">",
-                                      frame_left - 6, y + 4) +
+                                        "text-anchor=\"end\">",
+                                        frame_left - 6, y + 4) +
                                tick_label(v) + "</text>\n";
                 }
             }
         }
     }
     svg += svg_text("<rect x=\"%g\" y=\"%g\" width=\"%g\" ", frame_left, frame_top,
-                  frame_right - frame_left) +
-           svg_text("height=\"%g\" fill=\"none\" stroke=\"#444\"/>\n", frame_bottom - frame_top);
+                    frame_right - frame_left) +
+           svg_text("height=\"%g\" fill=\"none\" stroke=\"#444\"/>\n",
+                    frame_bottom - frame_top);
     svg += svg_text("<text x=\"%g\" y=\"%g\" font-size=\"12\" text-anchor=\"middle\">",
-                  (frame_left + frame_right) / 2, frame_bottom + 38) +
+                    (frame_left + frame_right) / 2, frame_bottom + 38) +
            "median time over " + name_of(layout.filler_names[reference]) +
            "'s on the same test</text>\n";
-    svg += svg_text("<text transform=\"translate(18 %g) rotate(-90)\" font-size=\"12\" "
-                  "text-anchor=\"middle\">mean absolute error (levels of 1/255)</text>\n",
-                  (frame_top + frame_bottom) / 2);
+    svg +=
+        svg_text("<text transform=\"translate(18 %g) rotate(-90)\" font-size=\"12\" "
+                 "text-anchor=\"middle\">mean absolute error (levels of 1/255)</text>\n",
+                 (frame_top + frame_bottom) / 2);
     for (const plot_point& p : points) {
         const double x = x_axis.place(p.ratio, frame_left, frame_right);
         const bool zero = !(p.error > 0);
@@ -166,20 +171,22 @@ std::string speed_accuracy_svg(const result_layout& layout, const benchmark_resu
                      : "fill=\"" + color + "\" stroke=\"#333\" stroke-width=\"0.5\"") +
                "><title>" + name_of(layout.filler_names[p.filler]) + ", " +
                name_of(layout.test_names[p.test]) +
-               svg_text(": time x%.3f, mean error %.3f levels</title></circle>\n", p.ratio,
-                      p.error);
+               svg_text(": time x%.3f, mean error %.3f levels</title></circle>\n",
+                        p.ratio, p.error);
     }
     if (points.empty())
-        svg += svg_text("<text x=\"%g\" y=\"%g\" font-size=\"13\" text-anchor=\"middle\">no "
-                      "test has both a time ratio and an error</text>\n",
-                      (frame_left + frame_right) / 2, (frame_top + frame_bottom) / 2);
+        svg +=
+            svg_text("<text x=\"%g\" y=\"%g\" font-size=\"13\" text-anchor=\"middle\">no "
+                     "test has both a time ratio and an error</text>\n",
+                     (frame_left + frame_right) / 2, (frame_top + frame_bottom) / 2);
     for (int32_t f = 0; f < fillers; ++f) {
         const double y = frame_top + 10 + 20 * f;
-        svg += svg_text("<rect x=\"%g\" y=\"%g\" width=\"12\" height=\"12\" fill=\"",
-                      frame_right + 16, y - 10) +
-               color_of(f) + "\"/>" +
-               svg_text("<text x=\"%g\" y=\"%g\" font-size=\"12\">", frame_right + 34, y) +
-               name_of(layout.filler_names[f]) + "</text>\n";
+        svg +=
+            svg_text("<rect x=\"%g\" y=\"%g\" width=\"12\" height=\"12\" fill=\"",
+                     frame_right + 16, y - 10) +
+            color_of(f) + "\"/>" +
+            svg_text("<text x=\"%g\" y=\"%g\" font-size=\"12\">", frame_right + 34, y) +
+            name_of(layout.filler_names[f]) + "</text>\n";
     }
     svg += "</svg>\n";
     return svg;

@@ -20,7 +20,7 @@ constexpr int speed_accuracy_plot_height = 500;
 // reference result has a note are left out; an error of 0, which a
 // logarithmic axis cannot show, sits on the bottom edge as a hollow point.
 // With no point at all the plot says so.
-std::string speed_accuracy_svg(const result_layout& layout, const benchmark_result* results,
-                               int32_t reference);
+std::string speed_accuracy_svg(const result_layout& layout,
+                               const benchmark_result* results, int32_t reference);
 
 #endif

@@ -29,8 +29,12 @@ TEST(page_parts, base64_matches_the_rfc_vectors)
     {
         std::string in, out;
     } cases[] = {
-        {"", ""},           {"f", "Zg=="},         {"fo", "Zm8="},
-        {"foo", "Zm9v"},    {"foob", "Zm9vYg=="},  {"fooba", "Zm9vYmE="},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
         {"foobar", "Zm9vYmFy"},
         // Bytes above 0x7f must not sign-extend.
         {std::string("\xff\xfe\x80", 3), "//6A"},
@@ -47,7 +51,8 @@ double best_square_by_trying_all(const std::vector<float>& errors, int width, in
         for (int x = 0; x + size <= width; ++x) {
             bool overlaps = false;
             for (const error_place& p : taken)
-                overlaps = overlaps || (std::abs(p.x - x) < size && std::abs(p.y - y) < size);
+                overlaps =
+                    overlaps || (std::abs(p.x - x) < size && std::abs(p.y - y) < size);
             if (overlaps) continue;
             double sum = 0;
             for (int v = y; v < y + size; ++v)
@@ -205,7 +210,8 @@ TEST(page_parts, markdown_tables_keep_one_cell_per_column)
     std::free(text);
     // Caption, blank line, header, alignment, four rows.
     std::vector<std::string> lines;
-    for (size_t at = 0, end; (end = markdown.find('\n', at)) != std::string::npos; at = end + 1)
+    for (size_t at = 0, end; (end = markdown.find('\n', at)) != std::string::npos;
+         at = end + 1)
         lines.push_back(markdown.substr(at, end - at));
     ASSERT_EQ(lines.size(), 8u);
     EXPECT_EQ(lines[3], "| --- | --- | ---: | ---: | ---: | ---: |");
@@ -216,7 +222,8 @@ TEST(page_parts, markdown_tables_keep_one_cell_per_column)
         return std::distance(std::sregex_iterator(s.begin(), s.end(), pipe),
                              std::sregex_iterator());
     };
-    for (size_t i = 3; i < lines.size(); ++i) EXPECT_EQ(pipes(lines[i]), pipes(lines[2])) << lines[i];
+    for (size_t i = 3; i < lines.size(); ++i)
+        EXPECT_EQ(pipes(lines[i]), pipes(lines[2])) << lines[i];
 }
 
 TEST(page_parts, plot_places_faster_left_and_more_accurate_lower)
@@ -224,7 +231,8 @@ TEST(page_parts, plot_places_faster_left_and_more_accurate_lower)
     two_by_two run(3.0);
     run.results[1].accuracy.mean_abs_error = 0; // exact: on the bottom edge, hollow
     const std::string svg = speed_accuracy_svg(run.layout(), run.results, 0);
-    const std::regex circle(R"re(<circle cx="([0-9.]+)" cy="([0-9.]+)" r="5" fill="([^"]+)")re");
+    const std::regex circle(
+        R"re(<circle cx="([0-9.]+)" cy="([0-9.]+)" r="5" fill="([^"]+)")re");
     std::vector<double> x, y;
     std::vector<std::string> fill;
     for (auto m = std::sregex_iterator(svg.begin(), svg.end(), circle);

@@ -27,7 +27,8 @@ std::vector<std::string> filler_names()
 {
     std::vector<std::string> names;
     std::stringstream keys(PAGES_FILLERS);
-    for (std::string key; std::getline(keys, key, ',');) names.push_back(find_filler(key.c_str())->name);
+    for (std::string key; std::getline(keys, key, ',');)
+        names.push_back(find_filler(key.c_str())->name);
     return names;
 }
 
@@ -54,7 +55,8 @@ std::string base64_decode(const std::string& text)
 
 // The value of every attribute name="..." in page, in order. (std::regex
 // recurses per character and overflows the stack on a long data: URI.)
-std::vector<std::string> attribute_values(const std::string& page, const std::string& name)
+std::vector<std::string> attribute_values(const std::string& page,
+                                          const std::string& name)
 {
     std::vector<std::string> values;
     const std::string opening = " " + name + "=\"";
@@ -120,7 +122,8 @@ TEST(report_pages, the_page_refers_to_nothing_outside_itself)
     // Attributes written some other way would escape the search above.
     for (const char* other : {"src='", "href='", "src =", "href ="})
         EXPECT_EQ(page.find(other), std::string::npos) << other;
-    for (const char* outside : {"<script", "<link", "<iframe", "<object", "url(", "@import"})
+    for (const char* outside :
+         {"<script", "<link", "<iframe", "<object", "url(", "@import"})
         EXPECT_EQ(page.find(outside), std::string::npos) << outside;
     // Every in-page link lands somewhere.
     for (const std::string& id : anchors)
@@ -129,7 +132,8 @@ TEST(report_pages, the_page_refers_to_nothing_outside_itself)
 
 TEST(report_pages, images_are_whole_frames_charts_and_enlarged_places)
 {
-    const std::vector<page_image> images = decode_images(read_file(REPORT_PAGES_DIR "/page.html"));
+    const std::vector<page_image> images =
+        decode_images(read_file(REPORT_PAGES_DIR "/page.html"));
     const size_t fillers = filler_names().size();
     std::map<std::string, int> frames, places;
     int charts = 0;
@@ -144,7 +148,8 @@ TEST(report_pages, images_are_whole_frames_charts_and_enlarged_places)
             for (int y = 0; y < 128; ++y)
                 for (int x = 0; x < 128; ++x)
                     for (int k = 0; k < 3; ++k)
-                        blended += p.image.at(x, y)[k] != p.image.at(x / 8 * 8, y / 8 * 8)[k];
+                        blended +=
+                            p.image.at(x, y)[k] != p.image.at(x / 8 * 8, y / 8 * 8)[k];
             EXPECT_EQ(blended, 0);
         } else if (p.alt.find("per test and filler") != std::string::npos) {
             ++charts;
