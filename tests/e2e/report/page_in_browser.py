@@ -37,6 +37,7 @@ class Browser:
         if not exe:
             sys.exit("page_in_browser: chromium not found; "
                      "scripts/install-deps.sh installs it")
+        self.profile = profile_dir()
         to_browser_r, self.to_browser = os.pipe()
         self.from_browser, from_browser_w = os.pipe()
         args = [exe, "--headless", "--no-sandbox", "--disable-gpu",
@@ -44,7 +45,7 @@ class Browser:
                 "--disable-background-networking", "--disable-component-update",
                 "--disable-sync", "--disable-extensions", "--hide-scrollbars",
                 "--proxy-server=http://127.0.0.1:9", "--proxy-bypass-list=<-loopback>",
-                "--host-resolver-rules=MAP * ~NOTFOUND", "--user-data-dir=" + profile_dir(),
+                "--host-resolver-rules=MAP * ~NOTFOUND", "--user-data-dir=" + self.profile,
                 "about:blank"]
         if subprocess.run(["unshare", "-rn", "true"], stderr=subprocess.DEVNULL).returncode == 0:
             args = ["unshare", "-rn"] + args
@@ -115,6 +116,8 @@ class Browser:
             self.process.wait(timeout=30)
         except subprocess.TimeoutExpired:
             self.process.kill()
+            self.process.wait()
+        shutil.rmtree(self.profile, ignore_errors=True)
 
 
 def shot_log():
