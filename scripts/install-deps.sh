@@ -39,6 +39,7 @@ x11-utils
 xauth
 python3
 python3-scipy
+chromium
 valgrind
 libsvgpp-dev
 libboost-dev

@@ -279,3 +279,18 @@ void draw_error_image(const agg::rendering_buffer& image, const exact_frame& exa
         }
     }
 }
+
+void measure_pixel_errors(const agg::rendering_buffer& image, const exact_frame& exact,
+                          float* errors)
+{
+    const int width = int(image.width()), height = int(image.height());
+    pixel_inks inks;
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* drawn = image.row_ptr(y);
+        for (int x = 0; x < width; ++x) {
+            const size_t pixel = size_t(y) * size_t(width) + size_t(x);
+            read_inks(drawn + x * bgra_image::bytes_per_pixel, exact, pixel, inks);
+            errors[pixel] = float(std::fabs(worst_error(inks)));
+        }
+    }
+}

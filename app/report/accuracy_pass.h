@@ -119,6 +119,11 @@ inline void draw_error_image(const agg::rendering_buffer& image, const double* e
     draw_error_image(image, exact_frame{exact, 1}, out);
 }
 
+// Each pixel's error, that of its worst channel, as a magnitude [levels],
+// row-major into errors (the frame's width x height floats).
+void measure_pixel_errors(const agg::rendering_buffer& image, const exact_frame& exact,
+                          float* errors);
+
 // A pixel's coverage in levels from its blue, green and red bytes.
 inline double pixel_coverage_levels(const uint8_t* bgra)
 {

@@ -16,6 +16,12 @@
 bool write_bar_chart(atomic_output_file& file, const result_layout& layout,
                      const benchmark_result* results, chart_figure figure)
 {
+    return write_bar_chart_png(file.stream(), layout, results, figure) && file.commit();
+}
+
+bool write_bar_chart_png(FILE* out, const result_layout& layout,
+                         const benchmark_result* results, chart_figure figure)
+{
     const bool accuracy = figure == chart_figure::mean_error;
     const int32_t keys = layout.test_count * layout.filler_count;
     double* medians = new (std::nothrow) double[size_t(keys)];
@@ -44,10 +50,8 @@ bool write_bar_chart(atomic_output_file& file, const result_layout& layout,
         if (!draw_bar_chart(image, data)) {
             errno = ENOMEM;
             ok = false;
-        } else if (!write_png(file.stream(), image)) {
-            ok = false; // errno set
         } else {
-            ok = file.commit();
+            ok = write_png(out, image); // errno set when it fails
         }
     } else {
         errno = ENOMEM;

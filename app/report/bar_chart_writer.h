@@ -5,6 +5,7 @@
 #define APP_REPORT_BAR_CHART_WRITER_H
 
 #include <cstddef>
+#include <cstdio>
 
 #include "app/report/atomic_output_file.h"
 #include "app/report/benchmark_result.h"
@@ -17,6 +18,10 @@ enum class chart_figure { median_time, mean_error };
 // (ENOMEM when memory ran out), otherwise.
 bool write_bar_chart(atomic_output_file& file, const result_layout& layout,
                      const benchmark_result* results, chart_figure figure);
+
+// The same PNG into out, an open stream, for a page to carry inline.
+bool write_bar_chart_png(FILE* out, const result_layout& layout,
+                         const benchmark_result* results, chart_figure figure);
 
 // The accuracy chart's path beside chart: "-accuracy" before a ".png"
 // ending, or "-accuracy.png" appended. False when it does not fit in size

@@ -5,14 +5,16 @@
 // frames do until it has finished, once per round (--rounds), and prints
 // the overlay's lines and per-run statistics, with several fillers a
 // comparison table and with several rounds a table of intervals;
-// optionally writes JSON, PNGs and a bar chart, counts instructions by
-// running itself under callgrind first, and reads event counters. Links
-// no windowing library, so it runs with no display at all.
+// optionally writes JSON, PNGs, a bar chart, a page and a Markdown
+// summary, counts instructions by running itself under callgrind first,
+// and reads event counters. Links no windowing library, so it runs with no
+// display at all.
 #include <cstdio>
 
 #include "app/report/instruction_count.h"
 #include "app/report/report_options.h"
 #include "app/report/report_outputs.h"
+#include "app/report/report_pages.h"
 #include "app/report/report_run.h"
 #include "app/report/report_tests.h"
 #include "app/report/report_text.h"
@@ -36,11 +38,15 @@ int main(int argc, char** argv)
 
     report_outputs outputs;
     if ((status = outputs.open(options)) != 0) return status;
+    report_pages pages;
+    if ((status = pages.open(options)) != 0) return status;
     if (options.instructions && (status = count_report_instructions(argv, options, run)) != 0)
         return status;
 
     if ((status = run_report(options, run)) != 0) return status;
 
     if (!options.quiet) print_report(stdout, options, run.rounds, run.results);
-    return outputs.write(options, run.tests, run.rounds, run.results, argv[0]);
+    if ((status = outputs.write(options, run.tests, run.rounds, run.results, argv[0])) != 0)
+        return status;
+    return pages.write(options, run, argc, argv);
 }

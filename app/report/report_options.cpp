@@ -18,6 +18,7 @@ const char usage_head[] =
     "Usage: agg_perf_report [--quiet] [--fillers LIST] [--iterations N]\n"
     "                       [--rounds N] [--clock wall|cpu]\n"
     "                       [--json FILE] [--png DIR] [--chart FILE]\n"
+    "                       [--html FILE] [--markdown FILE]\n"
     "                       [--svg FILE]... [--svg-dir DIR]... [--svg-set clipart]\n"
     "                       [--tests REGEX] [--instructions] [--counters]\n"
     "       agg_perf_report --list-fillers | --help\n"
@@ -118,6 +119,14 @@ const char usage_tail[] =
     "  --chart FILE also write a PNG bar chart of the median time per test and\n"
     "               filler, and beside it FILE-accuracy.png (FILE's .png ending\n"
     "               replaced) of the mean absolute error\n"
+    "  --html FILE  also write one self-contained page, readable offline: the\n"
+    "               run's conditions, the tables, both charts, a plot of time\n"
+    "               ratio against mean error, and per test the exact frame, each\n"
+    "               filler's last frame of the first round and, enlarged 8\n"
+    "               times, the three places where it errs most\n"
+    "  --markdown FILE\n"
+    "               also write the comparison and accuracy tables as GitHub\n"
+    "               Markdown, after the run's conditions in one line\n"
     "  --quiet      print nothing on standard output and draw no progress bar;\n"
     "               errors are still reported on standard error\n"
     "  --help       print this text and exit\n"
@@ -255,6 +264,14 @@ parse_outcome parse_report_options(int argc, const char* const* argv,
             if (!value || !*value)
                 return fail(error, error_size, "%s needs a file name", "--chart");
             options.chart_path = value;
+        } else if (match_valued(arg, "--html", argc, argv, i, value)) {
+            if (!value || !*value)
+                return fail(error, error_size, "%s needs a file name", "--html");
+            options.html_path = value;
+        } else if (match_valued(arg, "--markdown", argc, argv, i, value)) {
+            if (!value || !*value)
+                return fail(error, error_size, "%s needs a file name", "--markdown");
+            options.markdown_path = value;
         } else if (match_valued(arg, "--fillers", argc, argv, i, value)) {
             if (!value || !*value)
                 return fail(error, error_size, "%s needs a list of fillers", "--fillers");

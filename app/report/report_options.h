@@ -1,7 +1,7 @@
 // Command line of the headless report.
 //
 // Accepted: --help, --list-fillers, --quiet, --json FILE, --png DIR,
-// --fillers LIST, --chart FILE, --iterations N, --rounds N, --clock
+// --html FILE, --markdown FILE, --fillers LIST, --chart FILE, --iterations N, --rounds N, --clock
 // wall|cpu, --no-accuracy, --svg FILE and --svg-dir DIR (repeatable),
 // --svg-set clipart, --tests REGEX; a value may also be
 // joined with '=' (--json=FILE), which is the only way to give one that
@@ -42,6 +42,8 @@ struct report_options
     const char* json_path = nullptr;  // null: no JSON
     const char* png_dir = nullptr;    // null: no images
     const char* chart_path = nullptr; // null: no bar chart
+    const char* html_path = nullptr;     // null: no page
+    const char* markdown_path = nullptr; // null: no Markdown summary
     bool quiet = false;
     bool accuracy = true; // compare each filler's frames with exact coverage
     // The fillers to run, in slot order, each at most once; AGG alone by

@@ -65,6 +65,9 @@ int prepare_run(const report_options& options, report_run& run)
     if (options.accuracy && options.png_dir &&
         !allocate_image(run.scratch_pixels, run.scratch))
         return fail_memory();
+    if (options.html_path &&
+        !run.gallery.reserve(keys, run.tests.count(), image_width, image_height))
+        return fail_memory();
     // A probe fills every frame once more in a child: for an old library on
     // polygon 3 that is minutes, which a user at a terminal is told about.
     if (!options.quiet && isatty(STDERR_FILENO))
@@ -106,6 +109,8 @@ int look_at_frame(report_run& run, const report_options& options,
     if (run.status[key].state != key_state::ok) return 0; // left out: nothing was drawn
     const exact_frame exact = run.exact.frame(test, !first);
     if (exact.ink) merge_worse(run.accuracy[key], measure_frame(run.image, exact));
+    if (last && run.gallery.reserved() && !run.gallery.capture(key, test, run.image, exact))
+        return fail_memory();
     if (!options.png_dir) return 0;
     const char* which = first ? "first" : "last";
     int status =

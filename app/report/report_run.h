@@ -15,6 +15,7 @@
 #include "app/report/benchmark_result.h"
 #include "app/report/fill_counters.h"
 #include "app/report/filler_status.h"
+#include "app/report/frame_gallery.h"
 #include "app/report/report_options.h"
 #include "app/report/round_results.h"
 #include "app/report/run_recorder.h"
@@ -38,6 +39,7 @@ struct report_run
     fill_counters counters;        // with --counters
     double* instructions = nullptr; // per key, with --instructions
     bool marks_keys = false; // under callgrind: a profile per key (instruction_count.h)
+    frame_gallery gallery;         // the last frames, with --html
 
     report_run() = default;
     report_run(const report_run&) = delete;

@@ -6,12 +6,11 @@
 #include <vector>
 
 #include "app/report/report_failure.h"
+#include "harness/geometry.h"
 #include "polygons/polygon_test_set.h"
 #include "scenes/clipart_set.h"
 
 namespace {
-
-const int image_width = 640, image_height = 480;
 
 int fail_usage(const std::string& message)
 {
@@ -68,7 +67,8 @@ int load_tests(const report_options& options, test_list& tests, FILE* progress)
         names.push_back(file_name(path));
         if (!chosen(names.back())) continue;
         scene drawing;
-        if (!load_svg_scene(path.c_str(), image_width, image_height, drawing, error))
+        if (!load_svg_scene(path.c_str(), benchmark_image_width, benchmark_image_height, drawing,
+                            error))
             return fail_usage(error);
         if (progress) {
             std::fprintf(progress, "%s; loaded in %.1f ms\n", describe_scene(drawing).c_str(),

@@ -113,10 +113,14 @@ void print_comparison_table(FILE* out, const result_layout& layout,
     }
 }
 
-namespace {
+int32_t rounds_for_median_confidence()
+{
+    int32_t enough = 1;
+    while (median_order_interval(enough, median_confidence).coverage < median_confidence)
+        ++enough;
+    return enough;
+}
 
-// a's ratio to ref round by round, on the tables' clock; rounds where either
-// ran nothing are left out.
 ratio_interval paired_ratio(const benchmark_result& a, const benchmark_result& ref)
 {
     double mine[report_max_rounds], theirs[report_max_rounds], scratch[report_max_rounds];
@@ -132,8 +136,6 @@ ratio_interval paired_ratio(const benchmark_result& a, const benchmark_result& r
     return compute_paired_ratio_interval(mine, theirs, n, scratch, median_confidence);
 }
 
-} // namespace
-
 void print_interval_table(FILE* out, const result_layout& layout,
                           const benchmark_result* results, int32_t reference,
                           int32_t rounds)
@@ -146,13 +148,9 @@ void print_interval_table(FILE* out, const result_layout& layout,
     const double coverage = median_order_interval(rounds, median_confidence).coverage;
     std::fprintf(out, "intervals from the medians of %d rounds, coverage %.1f%%",
                  int(rounds), coverage * 100);
-    if (coverage < median_confidence) {
-        int32_t enough = rounds;
-        while (median_order_interval(enough, median_confidence).coverage <
-               median_confidence)
-            ++enough;
-        std::fprintf(out, " (%.0f%% takes %d)", median_confidence * 100, int(enough));
-    }
+    if (coverage < median_confidence)
+        std::fprintf(out, " (%.0f%% takes %d)", median_confidence * 100,
+                     int(rounds_for_median_confidence()));
     std::fprintf(out, ": median ms per run; x = ratio to %s\n",
                  or_empty(layout.filler_names[reference]));
     // Rows are built in a buffer so that no line ends in blanks.

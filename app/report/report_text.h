@@ -43,6 +43,14 @@ void print_interval_table(FILE* out, const result_layout& layout,
                           const benchmark_result* results, int32_t reference,
                           int32_t rounds);
 
+// a's ratio to ref round by round, on the tables' clock, with its interval
+// (compute_paired_ratio_interval); rounds where either ran nothing are left
+// out.
+ratio_interval paired_ratio(const benchmark_result& a, const benchmark_result& ref);
+
+// The fewest rounds whose medians give an interval of median_confidence.
+int32_t rounds_for_median_confidence();
+
 // One row per result against the exact reference, the worse of the first
 // and last frame: area error in per cent (signed), mean and largest absolute
 // error in levels of 1/255, pixels more than 16 levels off. Results without

@@ -39,7 +39,7 @@ struct cli_case
     std::string args;
     int exit_code;
     int stderr_lines;
-    const char* stderr_has; // text the error line must contain
+    std::string stderr_has; // text the error line must contain
     const char* stdout_has; // "" for an empty standard output
 };
 
@@ -74,6 +74,14 @@ TEST(report_cli, exit_codes_messages_and_no_partial_files)
         {"no filler list", "--fillers", 2, 1, "--fillers needs a list", ""},
         {"chart in a missing directory", "--chart " + dir + "/missing/c.png", 1, 1,
          "/missing/c.png': No such file or directory", ""},
+        {"no page name", "--html", 2, 1, "--html needs a file name", ""},
+        // The files opened before the one that fails are removed again.
+        {"page in a missing directory",
+         "--json " + dir + "/p.json --html " + dir + "/missing/r.html", 1, 1,
+         "cannot write page '" + dir + "/missing/r.html': No such file or directory", ""},
+        {"Markdown onto a directory",
+         "--html " + dir + "/p.html --markdown " + dir, 1, 1,
+         "cannot write Markdown file '" + dir + "': Is a directory", ""},
         {"iterations not a number", "--iterations 2x", 2, 1,
          "--iterations '2x' is not a whole number from 0 to 100000", ""},
         {"iterations too many", "--iterations=100001", 2, 1, "is not a whole number", ""},
@@ -115,7 +123,7 @@ TEST(report_cli, exit_codes_messages_and_no_partial_files)
     rmdir(dir.c_str());
 }
 
-TEST(report_cli, no_accuracy_leaves_out_the_table_counters_and_images)
+TEST(report_cli, no_accuracy_leaves_out_the_table_counters_images_and_page_parts)
 {
     char tmpl[] = "/tmp/report_acc_XXXXXX";
     const std::string dir = mkdtemp(tmpl);
@@ -124,21 +132,32 @@ TEST(report_cli, no_accuracy_leaves_out_the_table_counters_and_images)
         const std::string png = dir + (accuracy ? "/with" : "/without");
         const std::string command = std::string(REPORT_PROGRAM) + " --iterations 0 " +
                                     (accuracy ? "" : "--no-accuracy ") + "--json " + dir +
-                                    "/r.json --png " + png + " >" + dir + "/out";
+                                    "/r.json --png " + png + " --html " + dir +
+                                    "/r.html --markdown " + dir + "/r.md >" + dir + "/out";
         ASSERT_EQ(std::system(command.c_str()), 0);
         const std::string text = read_file(dir + "/out");
         const std::string json = read_file(dir + "/r.json");
         EXPECT_EQ(text.find("accuracy against exact coverage") != std::string::npos,
                   accuracy);
         EXPECT_EQ(json.find("\"mean_abs_error\"") != std::string::npos, accuracy);
+        // The page and the summary say the pass was skipped instead of
+        // showing its parts.
+        const std::string page = read_file(dir + "/r.html");
+        const std::string markdown = read_file(dir + "/r.md");
+        EXPECT_EQ(page.find("<section id=\"accuracy\">") != std::string::npos, accuracy);
+        EXPECT_EQ(page.find("alt=\"error place\"") != std::string::npos, accuracy);
+        EXPECT_EQ(page.find("<svg") != std::string::npos, accuracy);
+        EXPECT_EQ(page.find("Accuracy not measured") == std::string::npos, accuracy);
+        EXPECT_EQ(markdown.find("| pixels \\> 16 |") != std::string::npos, accuracy);
+        EXPECT_EQ(markdown.find("Accuracy not measured") == std::string::npos, accuracy);
         // One frame per test (first and last are the same run), and with the
         // pass its error image and the exact image.
         EXPECT_EQ(list_dir(png).size(), accuracy ? 18u : 6u);
         for (const std::string& f : list_dir(png)) unlink((png + "/" + f).c_str());
         rmdir(png.c_str());
     }
-    unlink((dir + "/r.json").c_str());
-    unlink((dir + "/out").c_str());
+    for (const char* name : {"/r.json", "/r.html", "/r.md", "/out"})
+        unlink((dir + name).c_str());
     rmdir(dir.c_str());
 }
 
