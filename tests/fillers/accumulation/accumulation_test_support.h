@@ -122,12 +122,13 @@ inline ring_f rectangle(float x0, float y0, float x1, float y1)
 }
 
 // Fills rings once, through a filler of its own on the given path, into image.
-inline void fill_once(canary_image& image, const rings_f& rings, fill_rule rule,
-                      const matrix_f& m = matrix_f(),
-                      instruction_set path = instruction_set::plain,
-                      argb_color color = 0xff000000u)
+inline void fill_once(
+    canary_image& image, const rings_f& rings, fill_rule rule,
+    const matrix_f& m = matrix_f(), instruction_set path = instruction_set::plain,
+    argb_color color = 0xff000000u,
+    accumulation_filler::crossings mode = accumulation_filler::crossings::averaged)
 {
-    accumulation_filler filler(path);
+    accumulation_filler filler(path, mode);
     accumulation_shape_builder builder(&filler);
     polygon_record p(rings);
     std::unique_ptr<path_handle> handle(builder.create_path(p.record));

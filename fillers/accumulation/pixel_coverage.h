@@ -1,0 +1,54 @@
+// pixel_coverage: the exact share of one pixel where the fill rule holds,
+// from the outline's pieces inside that pixel and the integrated winding of
+// its left side. What crossing_pixels computes for the pixels where the
+// rule applied to the pixel's averaged winding would be wrong.
+//
+// Inside a pixel row the winding at a point is the sum of the pieces its
+// leftward ray meets, so inside one pixel it is the winding B(y) just left
+// of the pixel plus the pieces of this pixel left of the point. B changes
+// only where the outline crosses the pixel's left side, which is where a
+// piece of this pixel starts (B drops by one, going down) or ends (rises by
+// one) on x = 0; its value above the first step follows from its integral.
+// Between consecutive heights where a piece ends or two pieces cross, the
+// pieces are straight and keep their order in x, so the filled part of that
+// slab is a sum of trapezoids, each exactly its height times its width at
+// mid-height. Double precision throughout; the answer is exact but for
+// rounding.
+//
+// Calling order: compute any number of times. Owns its scratch, which keeps
+// its largest size (a few dozen bytes per piece and per crossing).
+#ifndef FILLERS_ACCUMULATION_PIXEL_COVERAGE_H
+#define FILLERS_ACCUMULATION_PIXEL_COVERAGE_H
+
+#include <cstdint>
+#include <vector>
+
+// A piece of the outline inside a pixel, in the pixel's own coordinates
+// ([0, 1] x [0, 1], x right, y down), in the outline's direction; y0 != y1.
+// A point on the pixel's left side has x exactly 0.
+struct pixel_piece
+{
+    float x0, y0, x1, y1;
+};
+
+class pixel_coverage
+{
+public:
+    // Covered share 0..1 of the pixel holding the count pieces, whose left
+    // side's winding integrated over the pixel's height is left_area
+    // [pixels]. Needs the outline closed: a piece cut at the left side has
+    // its continuation in the pixel to the left. Non-zero unless even_odd.
+    double compute(const pixel_piece* pieces, int32_t count, double left_area,
+                   bool even_odd);
+
+private:
+    struct active
+    {
+        double x; // at the slab's mid-height
+        int32_t direction;
+    };
+    std::vector<double> heights; // slab boundaries
+    std::vector<active> actives;
+};
+
+#endif
