@@ -8,9 +8,21 @@
 
 namespace {
 
+// Written out: std::fmin and std::fmax are library calls here.
+// floor and ceil of v >= 0 below 2^31 without a library call.
+inline double floor_non_negative(double v)
+{
+    return double(int64_t(v));
+}
+inline double ceil_non_negative(double v)
+{
+    const double f = double(int64_t(v));
+    return f < v ? f + 1 : f;
+}
+
 inline double clamp_d(double v, double low, double high)
 {
-    return std::fmin(std::fmax(v, low), high);
+    return v < low ? low : v > high ? high : v;
 }
 
 } // namespace
@@ -38,12 +50,13 @@ void crossing_pixels::add_piece(int32_t column, int32_t row, double x0, double y
     if (column >= image_width || column < 0 || row < 0 || row >= image_height) return;
     const double left = column, top = row;
     const pixel_piece at = {float(clamp_d(x0 - left, 0, 1)), float(clamp_d(y0 - top, 0, 1)),
-                            float(clamp_d(x1 - left, 0, 1)), float(clamp_d(y1 - top, 0, 1))};
+                            float(clamp_d(x1 - left, 0, 1)), float(clamp_d(y1 - top, 0, 1)),
+                            chain};
     // No height, no cover: the walk skips such pieces too.
     if (at.y0 == at.y1) return;
     const uint32_t cell = uint32_t(row) * uint32_t(image_width) + uint32_t(column);
     try {
-        pieces.push_back({cell, chain, at});
+        pieces.push_back({cell, at});
     } catch (const std::bad_alloc&) {
         out_of_memory = true;
         return;
@@ -51,8 +64,14 @@ void crossing_pixels::add_piece(int32_t column, int32_t row, double x0, double y
     uint32_t& owner = owners[cell];
     if (owner == 0)
         owner = chain;
-    else if (owner != chain)
+    else if (owner != chain && owner != marked) {
+        try {
+            marked_cells.push_back(cell);
+        } catch (const std::bad_alloc&) {
+            out_of_memory = true;
+        }
         owner = marked;
+    }
 }
 
 // An edge inside the image, cut at every row and column line it crosses, in
@@ -62,8 +81,8 @@ void crossing_pixels::cut(double x0, double y0, double x1, double y1)
 {
     const double dx = x1 - x0, dy = y1 - y0;
     const int step_x = dx > 0 ? 1 : -1, step_y = dy > 0 ? 1 : -1;
-    double line_x = dx > 0 ? std::floor(x0) + 1 : std::ceil(x0) - 1;
-    double line_y = dy > 0 ? std::floor(y0) + 1 : std::ceil(y0) - 1;
+    double line_x = dx > 0 ? floor_non_negative(x0) + 1 : ceil_non_negative(x0) - 1;
+    double line_y = dy > 0 ? floor_non_negative(y0) + 1 : ceil_non_negative(y0) - 1;
     double tx = dx != 0 ? (line_x - x0) / dx : 2.0;
     double ty = (line_y - y0) / dy;
     double cx = x0, cy = y0;
@@ -80,7 +99,7 @@ void crossing_pixels::cut(double x0, double y0, double x1, double y1)
             ny = row ? line_y : y0 + tx * dy;
         }
         const double mid_x = 0.5 * (cx + nx), mid_y = 0.5 * (cy + ny);
-        add_piece(int32_t(std::floor(mid_x)), int32_t(std::floor(mid_y)), cx, cy, nx, ny);
+        add_piece(int32_t(mid_x), int32_t(mid_y), cx, cy, nx, ny);
         if (done) return;
         if (column) {
             line_x += step_x;
@@ -121,13 +140,13 @@ bool crossing_pixels::add_ring(const matrix_f& m, const float* xs, const float* 
         const double dx = bx - ax, dy = by - ay;
         double t0 = (0.0 - ay) / dy, t1 = (h - ay) / dy;
         if (t0 > t1) std::swap(t0, t1);
-        t0 = std::fmax(t0, 0.0);
-        t1 = std::fmin(t1, 1.0);
+        t0 = t0 > 0.0 ? t0 : 0.0;
+        t1 = t1 < 1.0 ? t1 : 1.0;
         if (!(t0 < t1)) continue;
         // Split where it crosses x = 0 and x = width: parts left of the
         // image go onto x = 0, parts right of it are dropped. A split point
         // lies exactly on its line.
-        const double x_low = std::fmin(ax, bx), x_high = std::fmax(ax, bx);
+        const double x_low = ax < bx ? ax : bx, x_high = ax < bx ? bx : ax;
         double ts[4] = {t0, t1, t1, t1};
         // The edge's own ends where it keeps them, so that a vertex on a
         // pixel line stays on it.
@@ -170,24 +189,45 @@ void crossing_pixels::correct(uint32_t* cells, ptrdiff_t stride, int32_t first_c
 {
     marked_count = 0;
     marked_order.clear();
-    const bool complete = !out_of_memory;
-    for (const piece& p : pieces) {
-        if (complete && owners[p.cell] == marked) {
-            try {
-                marked_order.push_back(p);
-            } catch (const std::bad_alloc&) {
-                marked_order.clear();
-                break;
-            }
+    // The marked pixels' pieces gathered by pixel, pixels in image order,
+    // each pixel's in walk order (so by chain, and each chain's in its own
+    // direction): a counting sort, the marked pixels' owners holding their
+    // slots meanwhile (chain numbers stay below the slot bit).
+    constexpr uint32_t slot_bit = 0x80000000u;
+    bool complete = !out_of_memory && !marked_cells.empty();
+    if (complete) {
+        std::sort(marked_cells.begin(), marked_cells.end());
+        try {
+            slot_start.assign(marked_cells.size() + 1, 0);
+        } catch (const std::bad_alloc&) {
+            complete = false;
         }
     }
+    if (complete) {
+        for (size_t i = 0; i < marked_cells.size(); ++i)
+            owners[marked_cells[i]] = slot_bit | uint32_t(i);
+        for (const piece& p : pieces)
+            if (owners[p.cell] & slot_bit) ++slot_start[(owners[p.cell] & ~slot_bit) + 1];
+        for (size_t i = 1; i < slot_start.size(); ++i) slot_start[i] += slot_start[i - 1];
+        try {
+            marked_order.resize(slot_start.back());
+        } catch (const std::bad_alloc&) {
+            complete = false;
+        }
+    }
+    if (complete)
+        for (const piece& p : pieces)
+            if (owners[p.cell] & slot_bit)
+                marked_order[slot_start[owners[p.cell] & ~slot_bit]++] = p;
     for (const piece& p : pieces) owners[p.cell] = 0;
     pieces.clear();
+    marked_cells.clear();
     chain = 0;
     out_of_memory = false;
-    if (marked_order.empty()) return;
-    std::stable_sort(marked_order.begin(), marked_order.end(),
-                     [](const piece& a, const piece& b) { return a.cell < b.cell; });
+    if (!complete) {
+        marked_order.clear();
+        return;
+    }
 
     constexpr double one_pixel = accumulation_buffer::one_pixel;
     const uint32_t width = uint32_t(image_width);

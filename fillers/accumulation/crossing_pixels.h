@@ -12,7 +12,9 @@
 // A pixel entered by two or more chains (where the outline turns, crosses
 // itself, runs over itself or comes back) is marked, and only marked
 // pixels take the exact path (pixel_coverage). The mark is conservative: a
-// pixel holding the tip where a chain turns is marked though it is exact.
+// pixel holding the tip where a chain turns is marked though it is exact
+// (two chains meeting at a tip may still cross each other inside the
+// pixel, and then it holds three windings, so tips are not let off).
 //
 // Calling order per fill: add_ring for every ring (after or before the
 // edge walk has added it), then correct with the walked cells, then the
@@ -67,21 +69,22 @@ private:
     struct piece
     {
         uint32_t cell;  // y * width + x in the image
-        uint32_t chain; // y-monotone chain the piece belongs to
-        pixel_piece at; // in the pixel's own coordinates
+        pixel_piece at; // in the pixel's own coordinates, with its chain
     };
 
     void cut(double x0, double y0, double x1, double y1);
     void add_piece(int32_t column, int32_t row, double x0, double y0, double x1,
                    double y1);
 
-    // Per pixel: 0 untouched, a chain's number, or marked.
+    // Per pixel: 0 untouched, a chain's number (from 1 per fill), or marked.
     static constexpr uint32_t marked = 0xffffffffu;
     uint32_t* owners = nullptr;
     int64_t owner_capacity = 0; // [pixels]
 
     std::vector<piece> pieces;       // this fill's, in walk order
-    std::vector<piece> marked_order; // those in marked pixels, by pixel
+    std::vector<uint32_t> marked_cells; // this fill's marked pixels, y * width + x
+    std::vector<uint32_t> slot_start;   // per marked pixel, where its pieces go
+    std::vector<piece> marked_order;    // the pieces in marked pixels, by pixel
     std::vector<pixel_piece> local;  // one pixel's
     pixel_coverage exact;
     uint32_t chain = 0; // numbers the chains of a fill from 1

@@ -5,11 +5,21 @@
 
 namespace {
 
-// x of piece p at height y, on the line through its ends.
-inline double x_at(const pixel_piece& p, double y)
+// Written out: std::fmin and std::fmax are library calls here.
+inline double low_of(const pixel_piece& p)
 {
-    return double(p.x0) + (y - double(p.y0)) * (double(p.x1) - double(p.x0)) /
-                              (double(p.y1) - double(p.y0));
+    return p.y0 < p.y1 ? p.y0 : p.y1;
+}
+inline double high_of(const pixel_piece& p)
+{
+    return p.y0 < p.y1 ? p.y1 : p.y0;
+}
+
+// x of piece p at height y, on the line through its ends; slope is its
+// dx / dy.
+inline double x_at(const pixel_piece& p, double slope, double y)
+{
+    return double(p.x0) + (y - double(p.y0)) * slope;
 }
 
 inline bool filled(int32_t winding, bool even_odd)
@@ -19,63 +29,100 @@ inline bool filled(int32_t winding, bool even_odd)
 
 } // namespace
 
-double pixel_coverage::compute(const pixel_piece* pieces, int32_t count, double left_area,
+double pixel_coverage::compute(pixel_piece* pieces, int32_t count, double left_area,
                                bool even_odd)
 {
     // The left side's winding: w0 at the top, one step per piece end on it.
     // Its integral is left_area, which fixes the integer w0.
+    steps.clear();
     double step_area = 0;
     for (int32_t i = 0; i < count; ++i) {
         const pixel_piece& p = pieces[i];
-        if (p.x0 == 0.0f) step_area -= 1.0 - double(p.y0);
-        if (p.x1 == 0.0f) step_area += 1.0 - double(p.y1);
+        if (p.x0 == 0.0f) {
+            steps.push_back({p.y0, -1});
+            step_area -= 1.0 - double(p.y0);
+        }
+        if (p.x1 == 0.0f) {
+            steps.push_back({p.y1, 1});
+            step_area += 1.0 - double(p.y1);
+        }
     }
+    std::sort(steps.begin(), steps.end(),
+              [](const step& a, const step& b) { return a.y < b.y; });
     const int32_t w0 = int32_t(std::lround(left_area - step_area));
 
+    slopes.resize(size_t(count));
+    for (int32_t i = 0; i < count; ++i) {
+        const pixel_piece& p = pieces[i];
+        slopes[i] = (double(p.x1) - p.x0) / (double(p.y1) - p.y0);
+    }
+    chain_at.clear();
     heights.clear();
     heights.push_back(0.0);
     heights.push_back(1.0);
     for (int32_t i = 0; i < count; ++i) {
+        if (i == 0 || pieces[i].chain != pieces[i - 1].chain) chain_at.push_back(i);
         heights.push_back(pieces[i].y0);
         heights.push_back(pieces[i].y1);
     }
-    // Where two pieces cross: their difference in x changes sign over the
-    // heights both span.
-    for (int32_t i = 0; i < count; ++i) {
-        const pixel_piece& a = pieces[i];
-        const double a_low = std::fmin(a.y0, a.y1), a_high = std::fmax(a.y0, a.y1);
-        for (int32_t j = i + 1; j < count; ++j) {
-            const pixel_piece& b = pieces[j];
-            const double low = std::fmax(a_low, std::fmin(b.y0, b.y1));
-            const double high = std::fmin(a_high, std::fmax(b.y0, b.y1));
-            if (!(low < high)) continue;
-            const double d_low = x_at(a, low) - x_at(b, low);
-            const double d_high = x_at(a, high) - x_at(b, high);
-            if ((d_low < 0 && d_high > 0) || (d_low > 0 && d_high < 0))
-                heights.push_back(low + (high - low) * d_low / (d_low - d_high));
+    const int32_t chains = int32_t(chain_at.size());
+    chain_at.push_back(count);
+    // Every chain from the top down.
+    for (int32_t c = 0; c < chains; ++c)
+        if (pieces[chain_at[c]].y1 < pieces[chain_at[c]].y0) {
+            std::reverse(pieces + chain_at[c], pieces + chain_at[c + 1]);
+            std::reverse(slopes.begin() + chain_at[c], slopes.begin() + chain_at[c + 1]);
         }
-    }
+
+    // Where two chains cross: walked down together, their difference in x
+    // changes sign over the heights two of their pieces share.
+    for (int32_t a = 0; a < chains; ++a)
+        for (int32_t b = a + 1; b < chains; ++b) {
+            int32_t i = chain_at[a], j = chain_at[b];
+            while (i < chain_at[a + 1] && j < chain_at[b + 1]) {
+                const pixel_piece &p = pieces[i], &q = pieces[j];
+                const double p_high = high_of(p), q_high = high_of(q);
+                const double low = std::max(low_of(p), low_of(q));
+                const double high = std::min(p_high, q_high);
+                if (low < high) {
+                    const double d_low = x_at(p, slopes[i], low) - x_at(q, slopes[j], low);
+                    const double d_high =
+                        x_at(p, slopes[i], high) - x_at(q, slopes[j], high);
+                    if ((d_low < 0 && d_high > 0) || (d_low > 0 && d_high < 0))
+                        heights.push_back(low + (high - low) * d_low / (d_low - d_high));
+                }
+                if (p_high < q_high)
+                    ++i;
+                else
+                    ++j;
+            }
+        }
     std::sort(heights.begin(), heights.end());
 
+    cursor.assign(chain_at.begin(), chain_at.end() - 1);
+    int32_t left_winding = w0;
+    size_t next_step = 0;
     double area = 0;
     for (size_t k = 0; k + 1 < heights.size(); ++k) {
-        const double top = std::fmax(heights[k], 0.0);
-        const double bottom = std::fmin(heights[k + 1], 1.0);
+        const double top = std::max(heights[k], 0.0);
+        const double bottom = std::min(heights[k + 1], 1.0);
         if (!(top < bottom)) continue;
         const double mid = 0.5 * (top + bottom);
-        int32_t winding = w0;
+        for (; next_step < steps.size() && steps[next_step].y < mid; ++next_step)
+            left_winding += steps[next_step].change;
         actives.clear();
-        for (int32_t i = 0; i < count; ++i) {
+        for (int32_t c = 0; c < chains; ++c) {
+            int32_t& i = cursor[c];
+            while (i < chain_at[c + 1] && high_of(pieces[i]) <= mid) ++i;
+            if (i == chain_at[c + 1] || !(low_of(pieces[i]) < mid)) continue;
             const pixel_piece& p = pieces[i];
-            if (p.x0 == 0.0f && double(p.y0) < mid) --winding;
-            if (p.x1 == 0.0f && double(p.y1) < mid) ++winding;
-            const double low = std::fmin(p.y0, p.y1), high = std::fmax(p.y0, p.y1);
-            if (low < mid && mid < high)
-                actives.push_back({std::fmin(std::fmax(x_at(p, mid), 0.0), 1.0),
-                                   p.y1 > p.y0 ? 1 : -1});
+            const double x = std::min(std::max(x_at(p, slopes[i], mid), 0.0), 1.0);
+            // Insertion by x: few chains meet in a pixel.
+            actives.push_back({x, p.y1 > p.y0 ? 1 : -1});
+            for (size_t j = actives.size() - 1; j > 0 && actives[j - 1].x > x; --j)
+                std::swap(actives[j - 1], actives[j]);
         }
-        std::sort(actives.begin(), actives.end(),
-                  [](const active& a, const active& b) { return a.x < b.x; });
+        int32_t winding = left_winding;
         double covered = 0, from = 0;
         for (const active& a : actives) {
             if (filled(winding, even_odd)) covered += a.x - from;
@@ -85,5 +132,5 @@ double pixel_coverage::compute(const pixel_piece* pieces, int32_t count, double 
         if (filled(winding, even_odd)) covered += 1.0 - from;
         area += (bottom - top) * covered;
     }
-    return std::fmin(std::fmax(area, 0.0), 1.0);
+    return std::min(std::max(area, 0.0), 1.0);
 }

@@ -15,6 +15,12 @@
 // mid-height. Double precision throughout; the answer is exact but for
 // rounding.
 //
+// The pieces come in y-monotone chains, which meet each height at most
+// once: crossings are looked for only between chains, by walking two chains
+// down together, and a slab visits one piece per chain. A pixel of k pieces
+// in c chains costs about c k plus, per slab, c log c: a pen stroke of many
+// short edges through a pixel is a chain, not many pieces.
+//
 // Calling order: compute any number of times. Owns its scratch, which keeps
 // its largest size (a few dozen bytes per piece and per crossing).
 #ifndef FILLERS_ACCUMULATION_PIXEL_COVERAGE_H
@@ -29,16 +35,19 @@
 struct pixel_piece
 {
     float x0, y0, x1, y1;
+    uint32_t chain; // pieces of one chain never share a height
 };
 
 class pixel_coverage
 {
 public:
-    // Covered share 0..1 of the pixel holding the count pieces, whose left
+    // Covered share 0..1 of the pixel holding the count pieces (those of a
+    // chain next to each other and in the chain's order; reordered here),
+    // whose left
     // side's winding integrated over the pixel's height is left_area
     // [pixels]. Needs the outline closed: a piece cut at the left side has
     // its continuation in the pixel to the left. Non-zero unless even_odd.
-    double compute(const pixel_piece* pieces, int32_t count, double left_area,
+    double compute(pixel_piece* pieces, int32_t count, double left_area,
                    bool even_odd);
 
 private:
@@ -47,7 +56,16 @@ private:
         double x; // at the slab's mid-height
         int32_t direction;
     };
-    std::vector<double> heights; // slab boundaries
+    struct step
+    {
+        double y;
+        int32_t change; // of the left side's winding, going down past y
+    };
+    std::vector<double> slopes;     // per piece, dx / dy
+    std::vector<double> heights;    // slab boundaries
+    std::vector<int32_t> chain_at;  // where each chain starts in the pieces, and the end
+    std::vector<int32_t> cursor;    // per chain, its first piece not above the slab
+    std::vector<step> steps;        // by height
     std::vector<active> actives;
 };
 
