@@ -52,8 +52,10 @@ void crossing_pixels::add_piece(int32_t column, int32_t row, double x0, double y
     const pixel_piece at = {float(clamp_d(x0 - left, 0, 1)), float(clamp_d(y0 - top, 0, 1)),
                             float(clamp_d(x1 - left, 0, 1)), float(clamp_d(y1 - top, 0, 1)),
                             chain};
-    // No height, no cover: the walk skips such pieces too.
-    if (at.y0 == at.y1) return;
+    // A piece without height adds no cover, but one without length is all
+    // that can go: a flat piece still says where the outline crosses a
+    // pixel's left side (pixel_coverage) and which chains enter the pixel.
+    if (at.y0 == at.y1 && at.x0 == at.x1) return;
     const uint32_t cell = uint32_t(row) * uint32_t(image_width) + uint32_t(column);
     try {
         pieces.push_back({cell, at});
@@ -84,7 +86,7 @@ void crossing_pixels::cut(double x0, double y0, double x1, double y1)
     double line_x = dx > 0 ? floor_non_negative(x0) + 1 : ceil_non_negative(x0) - 1;
     double line_y = dy > 0 ? floor_non_negative(y0) + 1 : ceil_non_negative(y0) - 1;
     double tx = dx != 0 ? (line_x - x0) / dx : 2.0;
-    double ty = (line_y - y0) / dy;
+    double ty = dy != 0 ? (line_y - y0) / dy : 2.0;
     double cx = x0, cy = y0;
     for (;;) {
         double nx, ny;
@@ -124,13 +126,23 @@ bool crossing_pixels::add_ring(const matrix_f& m, const float* xs, const float* 
     float x0 = (m.sx * xs[0] + m.shx * ys[0]) + m.tx;
     float y0 = (m.shy * xs[0] + m.sy * ys[0]) + m.ty;
     int direction = 0; // of the chain being walked: 1 down, -1 up, 0 none yet
+    // A ring starts a chain of its own, even for flat edges before its
+    // first sloped one.
+    ++chain;
     for (int32_t i = 0; i < edge_count; ++i) {
         const float x1 = (m.sx * xs[i + 1] + m.shx * ys[i + 1]) + m.tx;
         const float y1 = (m.shy * xs[i + 1] + m.sy * ys[i + 1]) + m.ty;
         const double ax = x0, ay = y0, bx = x1, by = y1;
         x0 = x1;
         y0 = y1;
-        if (ay == by) continue;
+        if (ay == by) {
+            // Flat: in the chain it lies in; on a row line or outside the
+            // rows it bounds nothing inside a pixel.
+            if (!(ay > 0.0 && ay < h)) continue;
+            const double xa = clamp_d(ax, 0, w), xb = clamp_d(bx, 0, w);
+            if (xa != xb) cut(xa, ay, xb, by);
+            continue;
+        }
         const int d = by > ay ? 1 : -1;
         if (d != direction) {
             ++chain;

@@ -54,7 +54,7 @@ double pixel_coverage::compute(pixel_piece* pieces, int32_t count, double left_a
     slopes.resize(size_t(count));
     for (int32_t i = 0; i < count; ++i) {
         const pixel_piece& p = pieces[i];
-        slopes[i] = (double(p.x1) - p.x0) / (double(p.y1) - p.y0);
+        slopes[i] = p.y1 != p.y0 ? (double(p.x1) - p.x0) / (double(p.y1) - p.y0) : 0.0;
     }
     chain_at.clear();
     heights.clear();
@@ -67,12 +67,15 @@ double pixel_coverage::compute(pixel_piece* pieces, int32_t count, double left_a
     }
     const int32_t chains = int32_t(chain_at.size());
     chain_at.push_back(count);
-    // Every chain from the top down.
-    for (int32_t c = 0; c < chains; ++c)
-        if (pieces[chain_at[c]].y1 < pieces[chain_at[c]].y0) {
+    // Every chain from the top down; its flat pieces say nothing of its way.
+    for (int32_t c = 0; c < chains; ++c) {
+        int32_t i = chain_at[c];
+        while (i < chain_at[c + 1] && pieces[i].y1 == pieces[i].y0) ++i;
+        if (i < chain_at[c + 1] && pieces[i].y1 < pieces[i].y0) {
             std::reverse(pieces + chain_at[c], pieces + chain_at[c + 1]);
             std::reverse(slopes.begin() + chain_at[c], slopes.begin() + chain_at[c + 1]);
         }
+    }
 
     // Where two chains cross: walked down together, their difference in x
     // changes sign over the heights two of their pieces share.
@@ -100,6 +103,8 @@ double pixel_coverage::compute(pixel_piece* pieces, int32_t count, double left_a
     std::sort(heights.begin(), heights.end());
 
     cursor.assign(chain_at.begin(), chain_at.end() - 1);
+    active_x.resize(size_t(chains));
+    active_direction.resize(size_t(chains));
     int32_t left_winding = w0;
     size_t next_step = 0;
     double area = 0;
@@ -110,24 +115,31 @@ double pixel_coverage::compute(pixel_piece* pieces, int32_t count, double left_a
         const double mid = 0.5 * (top + bottom);
         for (; next_step < steps.size() && steps[next_step].y < mid; ++next_step)
             left_winding += steps[next_step].change;
-        actives.clear();
+        // The chains met at mid-height, by x: insertion, few chains meet in a
+        // pixel. x and direction in separate arrays: a 16-byte pair built
+        // and moved through memory stalls on store forwarding.
+        int32_t met = 0;
         for (int32_t c = 0; c < chains; ++c) {
             int32_t& i = cursor[c];
             while (i < chain_at[c + 1] && high_of(pieces[i]) <= mid) ++i;
             if (i == chain_at[c + 1] || !(low_of(pieces[i]) < mid)) continue;
             const pixel_piece& p = pieces[i];
             const double x = std::min(std::max(x_at(p, slopes[i], mid), 0.0), 1.0);
-            // Insertion by x: few chains meet in a pixel.
-            actives.push_back({x, p.y1 > p.y0 ? 1 : -1});
-            for (size_t j = actives.size() - 1; j > 0 && actives[j - 1].x > x; --j)
-                std::swap(actives[j - 1], actives[j]);
+            const int32_t direction = p.y1 > p.y0 ? 1 : -1;
+            int32_t j = met++;
+            for (; j > 0 && active_x[j - 1] > x; --j) {
+                active_x[j] = active_x[j - 1];
+                active_direction[j] = active_direction[j - 1];
+            }
+            active_x[j] = x;
+            active_direction[j] = direction;
         }
         int32_t winding = left_winding;
         double covered = 0, from = 0;
-        for (const active& a : actives) {
-            if (filled(winding, even_odd)) covered += a.x - from;
-            winding += a.direction;
-            from = a.x;
+        for (int32_t j = 0; j < met; ++j) {
+            if (filled(winding, even_odd)) covered += active_x[j] - from;
+            winding += active_direction[j];
+            from = active_x[j];
         }
         if (filled(winding, even_odd)) covered += 1.0 - from;
         area += (bottom - top) * covered;

@@ -7,8 +7,9 @@
 // leftward ray meets, so inside one pixel it is the winding B(y) just left
 // of the pixel plus the pieces of this pixel left of the point. B changes
 // only where the outline crosses the pixel's left side, which is where a
-// piece of this pixel starts (B drops by one, going down) or ends (rises by
-// one) on x = 0; its value above the first step follows from its integral.
+// piece of this pixel, flat ones included, starts (B drops by one, going
+// down) or ends (rises by one) on x = 0; its value above the first step
+// follows from its integral.
 // Between consecutive heights where a piece ends or two pieces cross, the
 // pieces are straight and keep their order in x, so the filled part of that
 // slab is a sum of trapezoids, each exactly its height times its width at
@@ -30,8 +31,9 @@
 #include <vector>
 
 // A piece of the outline inside a pixel, in the pixel's own coordinates
-// ([0, 1] x [0, 1], x right, y down), in the outline's direction; y0 != y1.
-// A point on the pixel's left side has x exactly 0.
+// ([0, 1] x [0, 1], x right, y down), in the outline's direction. Flat
+// pieces (y0 == y1) are given too: where one ends on the left side the
+// outline crosses it. A point on the pixel's left side has x exactly 0.
 struct pixel_piece
 {
     float x0, y0, x1, y1;
@@ -51,11 +53,6 @@ public:
                    bool even_odd);
 
 private:
-    struct active
-    {
-        double x; // at the slab's mid-height
-        int32_t direction;
-    };
     struct step
     {
         double y;
@@ -66,7 +63,8 @@ private:
     std::vector<int32_t> chain_at;  // where each chain starts in the pieces, and the end
     std::vector<int32_t> cursor;    // per chain, its first piece not above the slab
     std::vector<step> steps;        // by height
-    std::vector<active> actives;
+    std::vector<double> active_x;          // of the chains met at mid-height, by x
+    std::vector<int32_t> active_direction; // theirs: 1 down, -1 up
 };
 
 #endif

@@ -20,6 +20,14 @@
 typedef std::vector<point_f> ring_f;
 typedef std::vector<ring_f> rings_f;
 typedef accumulation_filler::instruction_set instruction_set;
+typedef accumulation_filler::crossings crossings;
+
+const crossings both_modes[] = {crossings::averaged, crossings::exact};
+
+inline const char* mode_name(crossings mode)
+{
+    return mode == crossings::exact ? "exact crossings" : "averaged crossings";
+}
 
 // Beyond half a level, what the filler's fixed point may add to one pixel of
 // a shape without crossings [levels of 255].

@@ -38,8 +38,9 @@ matrix_f random_matrix(random_source& r, int width, int height, double scale_low
 const char* family_name(int family)
 {
     static const char* const names[family_count] = {
-        "stars {n/k}", "contours traced over", "spirals",          "slivers",
-        "sub-pixel rings", "far coordinates",  "accumulation fuzz"};
+        "stars {n/k}",     "contours traced over", "spirals",
+        "slivers",         "sub-pixel rings",      "far coordinates",
+        "flat edges",      "accumulation fuzz"};
     return family >= 0 && family < family_count ? names[family] : "?";
 }
 
@@ -136,6 +137,39 @@ fuzz_case make_crossing_case(int family, uint64_t seed)
         scale_low = scale_high = 1.0;
         break;
     }
+    }
+    if (family == family_flat) {
+        // Staircases and boxes on a grid of quarter pixels, so that many
+        // edges lie on pixel lines; some traced twice, some the other way.
+        const int count = 1 + r.below(5);
+        for (int s = 0; s < count; ++s) {
+            const int steps = 1 + r.below(5);
+            double x = r.below(4 * c.width) / 4.0 - 2, y = r.below(4 * c.height) / 4.0 - 2;
+            ring_f ring = {{float(x), float(y)}};
+            for (int k = 0; k < steps; ++k) {
+                x += (1 + r.below(4 * c.width / 2)) / 4.0 * (r.below(2) ? 1 : -1);
+                ring.push_back({float(x), float(y)});
+                y += (1 + r.below(4 * c.height / 2)) / 4.0 * (r.below(2) ? 1 : -1);
+                ring.push_back({float(x), float(y)});
+            }
+            ring.push_back({ring[0].x, float(y)});
+            if (r.below(3) == 0) {
+                const ring_f once = ring;
+                ring.insert(ring.end(), once.begin(), once.end());
+            }
+            if (r.below(3) == 0) ring = ring_f(ring.rbegin(), ring.rend());
+            c.rings.push_back(ring);
+        }
+        // Whole-pixel moves, quarter turns and mirrors keep edges flat and
+        // on pixel lines; a scale of 1.5 moves some between them.
+        const float scale = r.below(3) == 0 ? 1.5f : 1.0f;
+        const int turn = r.below(4);
+        const float cs[4] = {1, 0, -1, 0}, sn[4] = {0, 1, 0, -1};
+        const float sx = scale * cs[turn], shy = scale * sn[turn];
+        c.matrix = make_matrix(sx, shy, -shy * (r.below(2) ? 1 : -1),
+                               sx * (r.below(2) ? 1 : -1), float(r.below(c.width)),
+                               float(r.below(c.height)));
+        return c;
     }
     c.matrix = random_matrix(r, c.width, c.height, scale_low, scale_high);
     return c;

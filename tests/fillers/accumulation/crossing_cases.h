@@ -2,9 +2,11 @@
 // accumulation filler's exact crossings: stars {n/k} (k sharing a factor
 // with n, so that the ring runs over itself, included), contours traced up
 // to eight times over, spirals winding up to eight deep, slivers, sub-pixel
-// rings, coordinates out to a million pixels, and the accumulation fuzz's
-// own cases; each under a random matrix, in a small image of odd size. A
-// seed gives the same case on every machine and library.
+// rings, coordinates out to a million pixels, flat and upright edges on
+// and between pixel lines, and the accumulation fuzz's own cases; each
+// under a random matrix (the flat ones under matrices that keep them flat),
+// in a small image of odd size. A seed gives the same case on every machine
+// and library.
 #ifndef TESTS_ACCUMULATION_CROSSING_CASES_H
 #define TESTS_ACCUMULATION_CROSSING_CASES_H
 
@@ -20,6 +22,7 @@ enum crossing_family
     family_sliver,
     family_sub_pixel,
     family_far,
+    family_flat, // edges along pixel lines and between them, overlapping
     family_fuzz, // make_fuzz_case's long edges, scribbles and stars
     family_count
 };
