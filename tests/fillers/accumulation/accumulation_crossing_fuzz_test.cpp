@@ -13,12 +13,12 @@
 // The reference itself can stray where edges of a ring run over each other
 // under a matrix (a spiral's closing edge through its own vertices, seen
 // 50 levels off on a column whose geometry runs left of the image, right
-// again with the image widened). A pixel beyond the bound is therefore
-// judged again against the reference of the same case drawn 16 pixels
-// further right in an image 16 pixels wider; where the two references
-// differ by more than the bound and the filler is within it of the second,
-// the pixel is counted as the reference's, not failed, and the count is
-// printed.
+// again with the image widened). A pixel more than a level off (beyond
+// what rounding explains) is therefore judged again against the reference
+// of the same case drawn 16 pixels further right in an image 16 pixels
+// wider; where the two references differ by more than a level and the
+// filler is within a level of the second, the pixel is counted as the
+// reference's, not judged, and the count is printed.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -45,6 +45,7 @@ std::vector<double> shifted_exact_coverage(fuzz_case c, fill_rule rule, int marg
 }
 
 const double level_bound = 16; // [levels of 255]
+const double rounding = 1;     // beyond it a pixel is checked against a second reference
 
 const accumulation_filler::crossings exact_mode = accumulation_filler::crossings::exact;
 
@@ -96,7 +97,7 @@ TEST(accumulation_crossing_fuzz, every_pixel_within_16_levels_of_exact_on_every_
                         for (int x = 0; x < c.width; ++x) {
                             const double truth = 255 * exact[size_t(y) * c.width + x];
                             const double d = std::fabs(image.coverage(x, y) - truth);
-                            if (d > level_bound) {
+                            if (d > rounding) {
                                 if (shifted.empty())
                                     shifted = shifted_exact_coverage(c, rule, shift_margin);
                                 ASSERT_EQ(shifted.size(),
@@ -104,9 +105,8 @@ TEST(accumulation_crossing_fuzz, every_pixel_within_16_levels_of_exact_on_every_
                                 const double second =
                                     255 * shifted[size_t(y) * (c.width + shift_margin) +
                                                   x + shift_margin];
-                                if (std::fabs(second - truth) > level_bound &&
-                                    std::fabs(image.coverage(x, y) - second) <=
-                                        level_bound) {
+                                if (std::fabs(second - truth) > rounding &&
+                                    std::fabs(image.coverage(x, y) - second) <= rounding) {
                                     ++results[family].reference_strays;
                                     continue;
                                 }
