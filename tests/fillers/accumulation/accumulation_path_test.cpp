@@ -44,6 +44,15 @@ public:
     }
 
     test_case& test(int32_t t) { return *suite->tests[t]; }
+
+    // The polygon test t draws, as one ring.
+    static rings_f rings(int32_t t)
+    {
+        const point_f* data[3] = {polygon_1_points, polygon_2_points, polygon_3_points};
+        const int32_t counts[3] = {polygon_1_vertex_count, polygon_2_vertex_count,
+                                   polygon_3_vertex_count};
+        return {ring_f(data[t / 2], data[t / 2] + counts[t / 2])};
+    }
     const char* name(int32_t t) const { return suite->test_names[t]; }
 
 private:
@@ -88,15 +97,12 @@ TEST(accumulation_paths, benchmark_tests_match_exact_coverage)
 {
     benchmark_tests tests;
     ASSERT_TRUE(tests.ready());
-    const point_f* data[3] = {polygon_1_points, polygon_2_points, polygon_3_points};
-    const int32_t counts[3] = {polygon_1_vertex_count, polygon_2_vertex_count,
-                               polygon_3_vertex_count};
     accumulation_filler filler(instruction_set::plain);
     for (int32_t t = 0; t < polygon_test_count; ++t) {
         const matrix_f m = tests.matrix(t, 0);
         canary_image image(benchmark_image_width, benchmark_image_height, 0);
         tests.test(t).execute(filler, image.target, m);
-        const rings_f rings = {ring_f(data[t / 2], data[t / 2] + counts[t / 2])};
+        const rings_f rings = benchmark_tests::rings(t);
         const std::vector<double> a =
             integrated_winding(mapped_rings(rings, m), benchmark_image_width, benchmark_image_height);
         const fill_rule rule = tests.test(t).rules[0];
@@ -127,14 +133,11 @@ TEST(accumulation_paths, exact_crossings_on_the_benchmark_tests)
 {
     benchmark_tests tests;
     ASSERT_TRUE(tests.ready());
-    const point_f* data[3] = {polygon_1_points, polygon_2_points, polygon_3_points};
-    const int32_t counts[3] = {polygon_1_vertex_count, polygon_2_vertex_count,
-                               polygon_3_vertex_count};
     accumulation_filler filler(accumulation_filler::best_available(), crossings::exact);
     for (int32_t t = 0; t < polygon_test_count; ++t)
         for (int run : {0, 200}) {
             fuzz_case c;
-            c.rings = {ring_f(data[t / 2], data[t / 2] + counts[t / 2])};
+            c.rings = benchmark_tests::rings(t);
             c.matrix = tests.matrix(t, run);
             c.width = benchmark_image_width;
             c.height = benchmark_image_height;
