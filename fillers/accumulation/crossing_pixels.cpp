@@ -8,8 +8,7 @@
 
 namespace {
 
-// Written out: std::fmin and std::fmax are library calls here.
-// floor and ceil of v >= 0 below 2^31 without a library call.
+// floor and ceil of v >= 0 below 2^31, without a library call.
 inline double floor_non_negative(double v)
 {
     return double(int64_t(v));
@@ -20,6 +19,7 @@ inline double ceil_non_negative(double v)
     return f < v ? f + 1 : f;
 }
 
+// Written out: std::fmin and std::fmax are library calls here.
 inline double clamp_d(double v, double low, double high)
 {
     return v < low ? low : v > high ? high : v;
