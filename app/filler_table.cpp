@@ -41,7 +41,8 @@ const filler_descriptor* const table[] = {
 #if AGG_PERF_HAVE_STB
     &stb_filler_descriptor,
 #endif
-    &accumulation_filler_descriptor, &exact_filler_descriptor,
+    &accumulation_filler_descriptor, &accumulation_exact_filler_descriptor,
+    &exact_filler_descriptor,
 };
 
 } // namespace

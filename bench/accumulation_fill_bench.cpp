@@ -7,7 +7,8 @@
 // table's kits, as the report makes them: "agg" (no clip box) and
 // "agg-clip" (the rasterizer clip box set to the image). The accumulation
 // filler is called through the filler interface, as the harness calls it,
-// on its widest path and on the plain one. The image is
+// on its widest path (averaged crossings, and exact ones with the pixels
+// per fill that took the exact path) and on the plain one. The image is
 // never cleared: every filler's cost depends on coverage, not on what is
 // under it.
 //
@@ -132,7 +133,9 @@ void agg_clipped(benchmark::State& state)
     kit_fill(state, "agg-clip");
 }
 
-void accumulation_fill(benchmark::State& state, accumulation_filler::instruction_set path)
+void accumulation_fill(benchmark::State& state, accumulation_filler::instruction_set path,
+                       accumulation_filler::crossings mode =
+                           accumulation_filler::crossings::averaged)
 {
     const workload& w = the_workload();
     if (!w.suite) {
@@ -142,22 +145,35 @@ void accumulation_fill(benchmark::State& state, accumulation_filler::instruction
     const int32_t t = int32_t(state.range(0));
     std::vector<uint8_t> pixels(size_t(width) * height * 4, 255);
     accumulation_render_target target(pixels.data(), width, height, width * 4);
-    std::unique_ptr<filler> f(new accumulation_filler(path));
-    static_cast<accumulation_filler&>(*f).reserve_image(width, height);
+    accumulation_filler* made = new accumulation_filler(path, mode);
+    std::unique_ptr<filler> f(made);
+    made->reserve_image(width, height);
     const test_case& test = *w.suite->tests[t];
     const std::vector<matrix_f>& matrices = w.matrices[size_t(t)];
 
     size_t k = 0;
+    int64_t exact_pixels = 0;
     for (auto _ : state) {
         test.execute(*f, target, matrices[k]);
         k = k + 1 < matrices.size() ? k + 1 : 0;
         benchmark::ClobberMemory();
+        exact_pixels += made->last_exact_pixels();
     }
+    // Pixels per fill that took the exact path (crossing_pixels.h).
+    if (mode == accumulation_filler::crossings::exact)
+        state.counters["exact_pixels"] =
+            benchmark::Counter(double(exact_pixels), benchmark::Counter::kAvgIterations);
 }
 
 void accumulation_best(benchmark::State& state)
 {
     accumulation_fill(state, accumulation_filler::best_available());
+}
+
+void accumulation_exact_best(benchmark::State& state)
+{
+    accumulation_fill(state, accumulation_filler::best_available(),
+                      accumulation_filler::crossings::exact);
 }
 
 void accumulation_plain(benchmark::State& state)
@@ -174,6 +190,10 @@ BENCHMARK(agg_clipped)
     ->DenseRange(0, polygon_test_count - 1)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(accumulation_best)
+    ->ArgName("test")
+    ->DenseRange(0, polygon_test_count - 1)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(accumulation_exact_best)
     ->ArgName("test")
     ->DenseRange(0, polygon_test_count - 1)
     ->Unit(benchmark::kMicrosecond);

@@ -9,6 +9,7 @@
 #include "fillers/accumulation/accumulation_paint.h"
 #include "fillers/accumulation/accumulation_path.h"
 #include "fillers/accumulation/accumulation_render_target.h"
+#include "fillers/accumulation/crossing_pixels.h"
 #include "fillers/accumulation/edge_walk.h"
 #include "fillers/accumulation/row_sweep.h"
 
@@ -51,9 +52,15 @@ accumulation_filler::instruction_set accumulation_filler::best_available()
 #endif
 }
 
-accumulation_filler::accumulation_filler(instruction_set p)
+accumulation_filler::accumulation_filler(instruction_set p, crossings mode)
 {
     use(p);
+    if (mode == crossings::exact) crossing = new (std::nothrow) crossing_pixels;
+}
+
+int64_t accumulation_filler::last_exact_pixels() const
+{
+    return crossing ? crossing->last_marked() : 0;
 }
 
 accumulation_filler::~accumulation_filler()
@@ -61,6 +68,7 @@ accumulation_filler::~accumulation_filler()
     delete[] cell_block;
     delete[] device_xs;
     delete[] device_ys;
+    delete crossing;
 }
 
 void accumulation_filler::use(instruction_set p)
@@ -100,6 +108,7 @@ bool accumulation_filler::reserve_image(int32_t width, int32_t height)
     // One row more than the image: the spare cells of the tallest image.
     const int64_t count = stride * (int64_t(rows) + 1) + 16;
     if (count > INT32_MAX) return false;
+    if (crossing && !crossing->reserve_image(columns, rows)) return false;
     uint32_t* block = new (std::nothrow) uint32_t[size_t(count)]();
     if (!block) return false;
     delete[] cell_block;
@@ -169,7 +178,14 @@ void accumulation_filler::fill(render_target& target, path_handle& path,
         default:
             accumulate_ring_plain(buffer, *m, xs + start, ys + start, edges, box);
         }
+        if (crossing)
+            crossing->add_ring(*m, xs + start, ys + start, edges, t.width, t.height);
         start = p.contour_ends[c];
+    }
+    if (crossing) {
+        // Cells left of the box's first column are zero (edge_walk.h).
+        const float first = std::min(std::max(box.x_min, 0.0f), float(t.width));
+        crossing->correct(cells, cell_stride, int32_t(first), rule != rule_non_zero);
     }
 
     // Nothing in the image: the walk wrote no cell.

@@ -23,7 +23,9 @@
 //   by the first fill into a larger target, and all zero between fills;
 // - the vertex scratch: 8 bytes per vertex of the largest path built,
 //   sized by the builder, written only for paths beyond 1e30 pixels;
-// - three queues of 72 edges (3.5 KiB) inside the filler object.
+// - three queues of 72 edges (3.5 KiB) inside the filler object;
+// - with exact crossings, crossing_pixels' marks (4 bytes per pixel, sized
+//   with the buffer) and pieces (grown by the fills that need more).
 // Nothing is allocated while these are large enough.
 //
 // SIMD: see instruction_set; all paths give byte-identical images.
@@ -39,6 +41,8 @@
 #include "fillers/accumulation/edge_walk.h"
 #include "harness/interfaces.h"
 
+class crossing_pixels;
+
 class accumulation_filler final : public filler
 {
 public:
@@ -50,7 +54,14 @@ public:
     // The widest path this machine runs.
     static instruction_set best_available();
 
-    explicit accumulation_filler(instruction_set path = best_available());
+    // How pixels where the outline crosses itself, overlaps or runs over
+    // itself are drawn: by the rule applied to the averaged winding, like
+    // every pixel, or exactly (crossing_pixels.h), at the cost of a second
+    // walk over the edges.
+    enum class crossings { averaged, exact };
+
+    explicit accumulation_filler(instruction_set path = best_available(),
+                                 crossings mode = crossings::averaged);
     ~accumulation_filler() override;
     accumulation_filler(const accumulation_filler&) = delete;
     accumulation_filler& operator=(const accumulation_filler&) = delete;
@@ -79,6 +90,9 @@ public:
     void use(instruction_set path);
     instruction_set in_use() const { return instructions; }
 
+    // Pixels the last fill drew by the exact path; 0 when crossings are averaged.
+    int64_t last_exact_pixels() const;
+
 private:
     instruction_set instructions = instruction_set::plain;
 
@@ -89,6 +103,8 @@ private:
     int32_t cell_rows = 0;          // tallest [pixels]
 
     walk_queues queues; // edges the SIMD walks set aside
+
+    crossing_pixels* crossing = nullptr; // owned; only where crossings are exact
 
     float* device_xs = nullptr; // scratch: the path's points under the matrix
     float* device_ys = nullptr;

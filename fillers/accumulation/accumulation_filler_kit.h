@@ -4,6 +4,7 @@
 
 #include "harness/filler_kit.h"
 
-extern const filler_descriptor accumulation_filler_descriptor; // key "accum"
+extern const filler_descriptor accumulation_filler_descriptor;       // key "accum"
+extern const filler_descriptor accumulation_exact_filler_descriptor; // "accum-exact"
 
 #endif

@@ -75,13 +75,15 @@ TEST_P(far_test, matches_exact_coverage)
 {
     const far_case& c = far_cases[std::get<0>(GetParam())];
     const instruction_set path = std::get<1>(GetParam());
-    for (fill_rule rule : {rule_non_zero, rule_even_odd}) {
-        canary_image image(12, 10);
-        fill_once(image, c.rings, rule, c.matrix, path);
-        EXPECT_EQ(image.changed_canary(), -1) << c.name;
-        EXPECT_EQ(off_exact(image, c.rings, rule, c.matrix), "")
-            << c.name << ", rule " << int(rule) << ", " << path_name(path) << " path";
-    }
+    for (crossings mode : both_modes)
+        for (fill_rule rule : {rule_non_zero, rule_even_odd}) {
+            canary_image image(12, 10);
+            fill_once(image, c.rings, rule, c.matrix, path, 0xff000000u, mode);
+            EXPECT_EQ(image.changed_canary(), -1) << c.name;
+            EXPECT_EQ(off_exact(image, c.rings, rule, c.matrix), "")
+                << c.name << ", rule " << int(rule) << ", " << path_name(path)
+                << " path, " << mode_name(mode);
+        }
 }
 
 std::string far_case_name(const ::testing::TestParamInfo<far_test::ParamType>& info)
@@ -153,11 +155,13 @@ std::vector<bad_case> bad_cases()
 TEST(accumulation_bad_input, draws_safely_and_leaves_the_buffer_clean)
 {
     const rings_f probe = {{{0.3f, 0.2f}, {11.7f, 4.1f}, {6.2f, 9.9f}, {0.1f, 9.3f}}};
+    for (crossings mode : both_modes)
     for (instruction_set path : available_paths()) {
+        SCOPED_TRACE(mode_name(mode));
         canary_image fresh(12, 10);
-        fill_once(fresh, probe, rule_non_zero, matrix_f(), path);
+        fill_once(fresh, probe, rule_non_zero, matrix_f(), path, 0xff000000u, mode);
         for (const bad_case& c : bad_cases()) {
-            accumulation_filler filler(path);
+            accumulation_filler filler(path, mode);
             accumulation_shape_builder builder(&filler);
             polygon_record bad(c.rings), good(probe);
             std::unique_ptr<path_handle> bad_path(builder.create_path(bad.record));
@@ -219,15 +223,16 @@ TEST(accumulation_bad_input, repeated_vertices_and_spikes_match_exact_coverage)
         {rectangle(0, 0, 12, 10)},
         {rectangle(6, -3, 12, 4), rectangle(0, 7, 5, 10)},
     };
-    for (instruction_set path : available_paths())
-        for (const rings_f& s : shapes)
-            for (fill_rule rule : {rule_non_zero, rule_even_odd}) {
-                canary_image image(12, 10);
-                fill_once(image, s, rule, matrix_f(), path);
-                EXPECT_EQ(image.changed_canary(), -1);
-                EXPECT_EQ(off_exact(image, s, rule, matrix_f()), "")
-                    << path_name(path) << " path";
-            }
+    for (crossings mode : both_modes)
+        for (instruction_set path : available_paths())
+            for (const rings_f& s : shapes)
+                for (fill_rule rule : {rule_non_zero, rule_even_odd}) {
+                    canary_image image(12, 10);
+                    fill_once(image, s, rule, matrix_f(), path, 0xff000000u, mode);
+                    EXPECT_EQ(image.changed_canary(), -1);
+                    EXPECT_EQ(off_exact(image, s, rule, matrix_f()), "")
+                        << path_name(path) << " path, " << mode_name(mode);
+                }
 }
 
 } // namespace

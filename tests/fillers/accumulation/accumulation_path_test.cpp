@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "accumulation_test_support.h"
+#include "exact_reference.h"
 #include "harness/benchmark_suite.h"
 #include "integrated_winding.h"
 #include "polygons/polygon_data.h"
@@ -43,6 +44,15 @@ public:
     }
 
     test_case& test(int32_t t) { return *suite->tests[t]; }
+
+    // The polygon test t draws, as one ring.
+    static rings_f rings(int32_t t)
+    {
+        const point_f* data[3] = {polygon_1_points, polygon_2_points, polygon_3_points};
+        const int32_t counts[3] = {polygon_1_vertex_count, polygon_2_vertex_count,
+                                   polygon_3_vertex_count};
+        return {ring_f(data[t / 2], data[t / 2] + counts[t / 2])};
+    }
     const char* name(int32_t t) const { return suite->test_names[t]; }
 
 private:
@@ -55,8 +65,10 @@ TEST(accumulation_paths, same_bytes_on_the_benchmark_tests)
     ASSERT_TRUE(tests.ready());
     const std::vector<instruction_set> paths = available_paths();
     if (paths.size() < 2) GTEST_SKIP() << "this machine has no SIMD path";
+    for (crossings mode : both_modes) {
+    SCOPED_TRACE(mode_name(mode));
     std::vector<std::unique_ptr<accumulation_filler>> fillers;
-    for (instruction_set p : paths) fillers.emplace_back(new accumulation_filler(p));
+    for (instruction_set p : paths) fillers.emplace_back(new accumulation_filler(p, mode));
     for (int32_t t = 0; t < polygon_test_count; ++t)
         for (int run : {0, 150}) {
             const matrix_f m = tests.matrix(t, run);
@@ -74,6 +86,7 @@ TEST(accumulation_paths, same_bytes_on_the_benchmark_tests)
                     << " path differs from the plain one";
             }
         }
+    }
 }
 
 // Against the exact coverage, the plain path on each test's first run: every
@@ -84,15 +97,12 @@ TEST(accumulation_paths, benchmark_tests_match_exact_coverage)
 {
     benchmark_tests tests;
     ASSERT_TRUE(tests.ready());
-    const point_f* data[3] = {polygon_1_points, polygon_2_points, polygon_3_points};
-    const int32_t counts[3] = {polygon_1_vertex_count, polygon_2_vertex_count,
-                               polygon_3_vertex_count};
     accumulation_filler filler(instruction_set::plain);
     for (int32_t t = 0; t < polygon_test_count; ++t) {
         const matrix_f m = tests.matrix(t, 0);
         canary_image image(benchmark_image_width, benchmark_image_height, 0);
         tests.test(t).execute(filler, image.target, m);
-        const rings_f rings = {ring_f(data[t / 2], data[t / 2] + counts[t / 2])};
+        const rings_f rings = benchmark_tests::rings(t);
         const std::vector<double> a =
             integrated_winding(mapped_rings(rings, m), benchmark_image_width, benchmark_image_height);
         const fill_rule rule = tests.test(t).rules[0];
@@ -114,6 +124,44 @@ TEST(accumulation_paths, benchmark_tests_match_exact_coverage)
         std::printf("%s: worst %.3f levels, mean %+.4f over %ld partly covered pixels\n",
                     tests.name(t), worst, sum / partial, partial);
     }
+}
+
+// With exact crossings, against the exact reference on each test's first
+// and last run: no pixel more than 16 levels off and the area within
+// 0.05 %, where the plain mode misses crossed pixels by up to 190 levels.
+TEST(accumulation_paths, exact_crossings_on_the_benchmark_tests)
+{
+    benchmark_tests tests;
+    ASSERT_TRUE(tests.ready());
+    accumulation_filler filler(accumulation_filler::best_available(), crossings::exact);
+    for (int32_t t = 0; t < polygon_test_count; ++t)
+        for (int run : {0, 200}) {
+            fuzz_case c;
+            c.rings = benchmark_tests::rings(t);
+            c.matrix = tests.matrix(t, run);
+            c.width = benchmark_image_width;
+            c.height = benchmark_image_height;
+            canary_image image(c.width, c.height, 0);
+            tests.test(t).execute(filler, image.target, c.matrix);
+            const std::vector<double> exact =
+                exact_coverage_of(c, tests.test(t).rules[0]);
+            ASSERT_EQ(exact.size(), size_t(c.width) * c.height);
+            double worst = 0, area = 0, exact_area = 0;
+            for (int y = 0; y < c.height; ++y)
+                for (int x = 0; x < c.width; ++x) {
+                    const double truth = 255 * exact[size_t(y) * c.width + x];
+                    worst = std::fmax(worst, std::fabs(image.coverage(x, y) - truth));
+                    area += image.coverage(x, y);
+                    exact_area += truth;
+                }
+            const double area_pct = 100 * (area - exact_area) / exact_area;
+            EXPECT_LE(worst, 16.0) << tests.name(t) << ", run " << run;
+            EXPECT_LE(std::fabs(area_pct), 0.05) << tests.name(t) << ", run " << run;
+            std::printf("%s, run %d: worst %.3f levels, area %+.4f %%, %lld pixels by "
+                        "the exact path\n",
+                        tests.name(t), run, worst, area_pct,
+                        (long long)filler.last_exact_pixels());
+        }
 }
 
 } // namespace

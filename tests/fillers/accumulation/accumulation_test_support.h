@@ -20,6 +20,14 @@
 typedef std::vector<point_f> ring_f;
 typedef std::vector<ring_f> rings_f;
 typedef accumulation_filler::instruction_set instruction_set;
+typedef accumulation_filler::crossings crossings;
+
+const crossings both_modes[] = {crossings::averaged, crossings::exact};
+
+inline const char* mode_name(crossings mode)
+{
+    return mode == crossings::exact ? "exact crossings" : "averaged crossings";
+}
 
 // Beyond half a level, what the filler's fixed point may add to one pixel of
 // a shape without crossings [levels of 255].
@@ -122,12 +130,13 @@ inline ring_f rectangle(float x0, float y0, float x1, float y1)
 }
 
 // Fills rings once, through a filler of its own on the given path, into image.
-inline void fill_once(canary_image& image, const rings_f& rings, fill_rule rule,
-                      const matrix_f& m = matrix_f(),
-                      instruction_set path = instruction_set::plain,
-                      argb_color color = 0xff000000u)
+inline void fill_once(
+    canary_image& image, const rings_f& rings, fill_rule rule,
+    const matrix_f& m = matrix_f(), instruction_set path = instruction_set::plain,
+    argb_color color = 0xff000000u,
+    accumulation_filler::crossings mode = accumulation_filler::crossings::averaged)
 {
-    accumulation_filler filler(path);
+    accumulation_filler filler(path, mode);
     accumulation_shape_builder builder(&filler);
     polygon_record p(rings);
     std::unique_ptr<path_handle> handle(builder.create_path(p.record));

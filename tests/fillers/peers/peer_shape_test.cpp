@@ -118,7 +118,8 @@ const shape_case shape_cases[] = {
 // Fillers that apply the rule to a pixel's summed winding miss a crossing
 // pixel by up to 69 levels (stb_truetype, summing with a clamp, by 44);
 // Cairo by 16; libart misses the pixels that hold a tip or a notch by up to
-// 43; the exact filler only rounds.
+// 43; the exact filler, and the accumulation filler with exact crossings,
+// only round.
 struct crossing_bound
 {
     const char* key;
@@ -129,7 +130,8 @@ struct crossing_bound
 const crossing_bound crossing_bounds[] = {
     {"agg", 68.9, 4}, {"agg-clip", 68.9, 4}, {"cairo", 16.1, 1},
     {"qt", 68.9, 4},  {"freetype", 68.9, 4}, {"libart", 42.9, 7},
-    {"stb", 43.9, 4}, {"accum", 68.9, 4},    {"exact", 0.5, 0},
+    {"stb", 43.9, 4}, {"accum", 68.9, 4},    {"accum-exact", 0.5, 0},
+    {"exact", 0.5, 0},
 };
 
 const crossing_bound* find_bound(const char* key)

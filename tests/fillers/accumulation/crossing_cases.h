@@ -1,0 +1,35 @@
+// Rings that make a pixel hold three or more windings, for the fuzz of the
+// accumulation filler's exact crossings: stars {n/k} (k sharing a factor
+// with n, so that the ring runs over itself, included), contours traced up
+// to eight times over, spirals winding up to eight deep, slivers, sub-pixel
+// rings, coordinates out to a million pixels, flat and upright edges on
+// and between pixel lines, and the accumulation fuzz's own cases; each
+// under a random matrix (the flat ones under matrices that keep them flat),
+// in a small image of odd size. A seed gives the same case on every machine
+// and library.
+#ifndef TESTS_ACCUMULATION_CROSSING_CASES_H
+#define TESTS_ACCUMULATION_CROSSING_CASES_H
+
+#include <cstdint>
+
+#include "fuzz_cases.h"
+
+enum crossing_family
+{
+    family_star,
+    family_traced,
+    family_spiral,
+    family_sliver,
+    family_sub_pixel,
+    family_far,
+    family_flat, // edges along pixel lines and between them, overlapping
+    family_fuzz, // make_fuzz_case's long edges, scribbles and stars
+    family_count
+};
+
+const char* family_name(int family);
+
+// Case seed of family: seeds of one family differ.
+fuzz_case make_crossing_case(int family, uint64_t seed);
+
+#endif
