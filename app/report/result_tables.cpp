@@ -55,7 +55,7 @@ result_table comparison_table(const result_layout& layout,
     column(intervals, "interval ms", true);
     column(ratios, "ratio", true);
     column(intervals && ratios, "ratio interval", true);
-    column(intervals, "", false); // "noisy" or blank
+    column(intervals, "noise", false); // "noisy" or blank
 
     for (int32_t t = 0; t < tests; ++t) {
         const benchmark_result& base = results[reference * tests + t];

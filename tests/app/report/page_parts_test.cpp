@@ -179,7 +179,7 @@ TEST(page_parts, comparison_columns_follow_rounds_and_fillers)
          {"test", "filler", "median ms", "ratio"},
          {"test | one", "Qt filler", "3.0000", "x1.500"}},
         {3,
-         {"test", "filler", "median ms", "interval ms", "ratio", "ratio interval", ""},
+         {"test", "filler", "median ms", "interval ms", "ratio", "ratio interval", "noise"},
          {"test | one", "Qt filler", "3.0000", "2.9700 .. 3.5000", "x1.500",
           "1.500 .. 1.500", "noisy"}},
     };

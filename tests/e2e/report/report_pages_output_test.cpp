@@ -185,7 +185,7 @@ TEST(report_pages, markdown_states_the_run_and_has_a_row_per_test_and_filler)
     }
     ASSERT_EQ(tables.size(), 2u);
     EXPECT_EQ(tables[0][0],
-              "| test | filler | median ms | interval ms | ratio | ratio interval |  |");
+              "| test | filler | median ms | interval ms | ratio | ratio interval | noise |");
     EXPECT_EQ(tables[1][0],
               "| test | filler | area error | mean error | max error | pixels \\> 16 |");
     const std::vector<std::string> names = filler_names();
