@@ -44,6 +44,9 @@ struct benchmark_result
     // Why the filler was left out of this test ("n/a: ...", "failed: ...");
     // null when it ran. The figures above mean nothing then.
     const char* note = nullptr;
+    // Shapes one run fills, for a batch of the shape or text set (the
+    // tables and JSON then give the time per shape too); 0 otherwise.
+    int32_t shapes_per_run = 0;
 };
 
 struct result_layout

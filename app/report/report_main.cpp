@@ -28,7 +28,7 @@ int main(int argc, char** argv)
         return status;
 
     report_outputs outputs;
-    if ((status = outputs.open(options)) != 0) return status;
+    if ((status = outputs.open(options, &run.tests)) != 0) return status;
 
     if ((status = run_report(options, run)) != 0) return status;
 

@@ -191,6 +191,7 @@ int summarize_run(const report_options& options, report_run& run)
     run.rounds.summarize(run.results, options.clock == report_clock::cpu);
     for (int32_t k = 0; k < keys; ++k) {
         if (run.accuracy) run.results[k].accuracy = run.accuracy[k];
+        run.results[k].shapes_per_run = run.tests.shapes_per_run(k % run.tests.count());
         if (run.status[k].state != key_state::ok)
             run.results[k].note = run.status[k].reason;
     }
