@@ -10,7 +10,7 @@
 #include "scenes/scene_outline.h"
 
 const int shape_set_sizes_px[shape_set_size_count] = {8, 16, 32, 64, 128, 256};
-const int32_t shape_set_batch[shape_set_size_count] = {396, 300, 162, 72, 24, 12};
+const int32_t shape_set_batch[shape_set_size_count] = {396, 186, 90, 42, 18, 12};
 
 namespace {
 

@@ -22,8 +22,14 @@ void print_shape_cost_table(FILE* out, const result_layout& layout,
     }
     if (!any) return;
     std::fputs("\nmedian \xc2\xb5s per shape (median of one run / shapes it fills)\n", out);
+    // A column as wide as its filler's name, at least 10.
+    auto column = [&](int32_t f) {
+        const int n = int(std::strlen(layout.filler_names[f]));
+        return n > 10 ? n : 10;
+    };
     std::fprintf(out, "%-*s %6s", width, "test", "shapes");
-    for (int32_t f = 0; f < fillers; ++f) std::fprintf(out, " %10s", layout.filler_names[f]);
+    for (int32_t f = 0; f < fillers; ++f)
+        std::fprintf(out, " %*s", column(f), layout.filler_names[f]);
     std::fputc('\n', out);
     for (int32_t t = 0; t < tests; ++t) {
         if (results[t].shapes_per_run <= 0) continue;
@@ -32,9 +38,10 @@ void print_shape_cost_table(FILE* out, const result_layout& layout,
         for (int32_t f = 0; f < fillers; ++f) {
             const benchmark_result& r = results[f * tests + t];
             if (r.note)
-                std::fprintf(out, " %10s", std::strncmp(r.note, "n/a", 3) == 0 ? "n/a" : "failed");
+                std::fprintf(out, " %*s", column(f),
+                             std::strncmp(r.note, "n/a", 3) == 0 ? "n/a" : "failed");
             else
-                std::fprintf(out, " %10.3f", median_us_per_shape(r));
+                std::fprintf(out, " %*.3f", column(f), median_us_per_shape(r));
         }
         std::fputc('\n', out);
     }
