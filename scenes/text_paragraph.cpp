@@ -1,6 +1,10 @@
-// The paragraph the text set lays out: plain prose written for this
+// The text set's fixed data, built with or without FreeType: its sizes, its
+// font's place and the paragraph it lays out, plain prose written for this
 // benchmark, about 2,100 glyphs besides spaces; a newline starts a new line.
 #include "scenes/text_set.h"
+
+const int text_set_sizes_px[text_set_size_count] = {9, 12, 16, 24, 48};
+const char* const text_set_font_path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 const char* const text_set_paragraph = R"PARAGRAPH(
 Every morning the ferry leaves the small harbour at a quarter past six, whatever the weather says. The captain, a patient woman who has crossed the same grey strait for nineteen years, counts the passengers twice and the gulls never. Fishermen carry their crates of ice down the ramp; two schoolchildren argue about a football match; a baker balances trays of warm bread on his shoulder and refuses every offer of help. Nobody looks at the water any more, except the visitors, who lean over the rail and take pictures of waves that look exactly like the waves of yesterday.

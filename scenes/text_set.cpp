@@ -13,9 +13,6 @@
 
 #include "scenes/scene_outline.h"
 
-const int text_set_sizes_px[text_set_size_count] = {9, 12, 16, 24, 48};
-const char* const text_set_font_path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
 namespace {
 
 // Distance of the text from the image's left and right edges [pixels].
