@@ -7,6 +7,7 @@
 #include <agg_path_storage.h>
 #include <agg_trans_affine.h>
 
+#include "harness/seeded_random.h"
 #include "scenes/scene_outline.h"
 
 const int shape_set_sizes_px[shape_set_size_count] = {8, 16, 32, 64, 128, 256};
@@ -18,29 +19,6 @@ constexpr double pi = 3.14159265358979323846;
 constexpr uint64_t shape_set_seed = 0x5eed0023u;
 constexpr int kind_count = 6;
 
-// splitmix64: the standard library's distributions differ between
-// implementations, this does not.
-class random_source
-{
-public:
-    explicit random_source(uint64_t seed) : state(seed) {}
-    uint64_t next()
-    {
-        uint64_t z = (state += 0x9e3779b97f4a7c15u);
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
-        return z ^ (z >> 31);
-    }
-    // Uniform in [low, high).
-    double uniform(double low, double high)
-    {
-        return low + (high - low) * double(next() >> 11) * (1.0 / 9007199254740992.0);
-    }
-
-private:
-    uint64_t state;
-};
-
 void add_point(scene_shape& s, double x, double y)
 {
     s.points.push_back({float(x), float(y)});
@@ -48,7 +26,7 @@ void add_point(scene_shape& s, double x, double y)
 
 // A rectangle of size x 0.6 size turned by a random angle about (cx, cy):
 // its diagonal is 1.17 size, so it reaches at most 0.58 size from the centre.
-void rotated_rectangle(random_source& random, double cx, double cy, double size,
+void rotated_rectangle(seeded_random& random, double cx, double cy, double size,
                        scene_shape& s)
 {
     const double angle = random.uniform(0, pi);
@@ -62,7 +40,7 @@ void rotated_rectangle(random_source& random, double cx, double cy, double size,
 
 // vertices points anywhere in the size x size box: such a polygon crosses
 // itself many times, so the two rules fill it differently.
-void random_polygon(random_source& random, double cx, double cy, double size, int vertices,
+void random_polygon(seeded_random& random, double cx, double cy, double size, int vertices,
                     scene_shape& s)
 {
     for (int i = 0; i < vertices; ++i)
@@ -101,7 +79,7 @@ scene make_shape_scene(int size, int width, int height)
     scene out;
     out.name = "shapes " + std::to_string(shape_set_sizes_px[size]) + " px";
     // One seed per size: a batch does not change when another size's count does.
-    random_source random(shape_set_seed + uint64_t(size));
+    seeded_random random(shape_set_seed + uint64_t(size));
     // Centres keep the box inside the image (the largest size still fits).
     const double margin = px * 0.6;
     out.shapes.resize(size_t(shape_set_batch[size]));

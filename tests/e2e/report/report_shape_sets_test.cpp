@@ -1,15 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "png_reader.h"
-#include "report_test_files.h"
+#include "report_program_run.h"
 
-#include <cstdio>
 #include <string>
 
-#include <stdlib.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "app/report/bar_chart.h"
 
@@ -18,30 +14,9 @@
 
 namespace {
 
-struct scratch_dir
-{
-    std::string path;
-    scratch_dir()
-    {
-        char tmpl[] = "/tmp/report_shapes_XXXXXX";
-        path = mkdtemp(tmpl);
-    }
-    ~scratch_dir() { std::system(("rm -rf '" + path + "'").c_str()); }
-};
-
-struct run_result
-{
-    int exit_code;
-    std::string out, err;
-};
-
 run_result run(const scratch_dir& d, const std::string& args)
 {
-    const std::string out = d.path + "/.stdout", err = d.path + "/.stderr";
-    const std::string command =
-        std::string(REPORT_PROGRAM) + " " + args + " >" + out + " 2>" + err;
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(out), read_file(err)};
+    return run_program(REPORT_PROGRAM, d, args);
 }
 
 bool exists(const std::string& path)
@@ -72,7 +47,7 @@ int count_color(const rgb_image& image, agg::rgba8 c)
 
 TEST(report_shape_sets, a_pattern_matching_nothing_lists_the_sets_and_the_default_leaves_them_out)
 {
-    scratch_dir d;
+    scratch_dir d("report_shapes");
     const run_result r = run(d, "--tests 'no such test' --chart " + d.path + "/c.png");
     EXPECT_EQ(r.exit_code, 2) << r.err;
     for (const char* name : {"\n  QT Polygon 1 e/o fill", "\n  shapes 8 px", "\n  shapes 256 px",
@@ -88,7 +63,7 @@ TEST(report_shape_sets, a_pattern_matching_nothing_lists_the_sets_and_the_defaul
 
 TEST(report_shape_sets, batches_give_time_per_shape_in_table_json_and_chart_and_are_measured)
 {
-    scratch_dir d;
+    scratch_dir d("report_shapes");
     const std::string p = d.path + "/";
     const run_result r =
         run(d, "--tests '^(shapes 8 px|shapes 256 px|text 9 px)$' --fillers agg,accum "

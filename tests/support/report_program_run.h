@@ -1,0 +1,44 @@
+// Running the report program for real from a test: a scratch folder for
+// its files and one run with its exit code and both output streams.
+#ifndef TESTS_SUPPORT_REPORT_PROGRAM_RUN_H
+#define TESTS_SUPPORT_REPORT_PROGRAM_RUN_H
+
+#include <cstdlib>
+#include <string>
+
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include "report_test_files.h"
+
+// A fresh folder under /tmp named after prefix, removed with everything in
+// it afterwards.
+struct scratch_dir
+{
+    std::string path;
+    explicit scratch_dir(const char* prefix)
+    {
+        std::string name = std::string("/tmp/") + prefix + "_XXXXXX";
+        path = mkdtemp(&name[0]);
+    }
+    ~scratch_dir() { std::system(("rm -rf '" + path + "'").c_str()); }
+};
+
+struct run_result
+{
+    int exit_code; // -1 when the program did not exit normally
+    std::string out, err;
+};
+
+// program with args (shell words) run by the shell, its output kept in
+// d's hidden files.
+inline run_result run_program(const char* program, const scratch_dir& d,
+                              const std::string& args)
+{
+    const std::string out = d.path + "/.stdout", err = d.path + "/.stderr";
+    const std::string command = std::string(program) + " " + args + " >" + out + " 2>" + err;
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(out), read_file(err)};
+}
+
+#endif
