@@ -1,28 +1,15 @@
-// Running the report program for real from a test: a scratch folder for
-// its files and one run with its exit code and both output streams.
+// Running the report program for real from a test: one run in a scratch
+// folder, with its exit code and both output streams.
 #ifndef TESTS_SUPPORT_REPORT_PROGRAM_RUN_H
 #define TESTS_SUPPORT_REPORT_PROGRAM_RUN_H
 
 #include <cstdlib>
 #include <string>
 
-#include <stdlib.h>
 #include <sys/wait.h>
 
 #include "report_test_files.h"
-
-// A fresh folder under /tmp named after prefix, removed with everything in
-// it afterwards.
-struct scratch_dir
-{
-    std::string path;
-    explicit scratch_dir(const char* prefix)
-    {
-        std::string name = std::string("/tmp/") + prefix + "_XXXXXX";
-        path = mkdtemp(&name[0]);
-    }
-    ~scratch_dir() { std::system(("rm -rf '" + path + "'").c_str()); }
-};
+#include "scratch_dir.h"
 
 struct run_result
 {

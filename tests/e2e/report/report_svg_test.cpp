@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "report_program_run.h"
+#include "report_test_files.h"
 
 #include <cstdio>
 #include <string>
@@ -29,9 +29,30 @@ void write_text(const std::string& path, const char* text)
     std::fclose(f);
 }
 
+struct scratch_dir
+{
+    std::string path;
+    scratch_dir()
+    {
+        char tmpl[] = "/tmp/report_svg_XXXXXX";
+        path = mkdtemp(tmpl);
+    }
+    ~scratch_dir() { std::system(("rm -rf '" + path + "'").c_str()); }
+};
+
+struct run_result
+{
+    int exit_code;
+    std::string out, err;
+};
+
 run_result run(const scratch_dir& d, const std::string& args)
 {
-    return run_program(REPORT_PROGRAM, d, args);
+    const std::string out = d.path + "/.stdout", err = d.path + "/.stderr";
+    const std::string command =
+        std::string(REPORT_PROGRAM) + " " + args + " >" + out + " 2>" + err;
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(out), read_file(err)};
 }
 
 struct bad_input_case
@@ -43,7 +64,7 @@ struct bad_input_case
 
 TEST(report_svg, bad_drawings_exit_2_naming_the_file_and_write_nothing)
 {
-    scratch_dir d("report_svg");
+    scratch_dir d;
     const std::string p = d.path + "/";
     write_text(p + "broken.svg", "<svg xmlns='http://www.w3.org/2000/svg'><rect");
     write_text(p + "plain.svgz", "<svg xmlns='http://www.w3.org/2000/svg'/>");
@@ -81,7 +102,7 @@ TEST(report_svg, bad_drawings_exit_2_naming_the_file_and_write_nothing)
 
 TEST(report_svg, drawings_run_as_tests_after_the_six_with_their_counts_in_the_json)
 {
-    scratch_dir d("report_svg");
+    scratch_dir d;
     const std::string good = std::string(SCENES_TEST_DATA) + "/features.svg";
     // The same file twice: the second test gets a name of its own.
     const run_result r =
