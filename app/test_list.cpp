@@ -18,6 +18,20 @@ void test_list::add_scene(scene&& drawing)
 {
     std::unique_ptr<scene_test> t(new scene_test);
     t->drawing = std::move(drawing);
+    add(std::move(t));
+}
+
+void test_list::add_shape_batch(scene&& batch, const char* set, int size_px)
+{
+    std::unique_ptr<scene_test> t(new scene_test);
+    t->drawing = std::move(batch);
+    t->set = set;
+    t->size_px = size_px;
+    add(std::move(t));
+}
+
+void test_list::add(std::unique_ptr<scene_test> t)
+{
     t->name = t->drawing.name;
     for (int copy = 2;; ++copy) {
         bool taken = false;
@@ -58,7 +72,28 @@ void test_list::add_scene(scene&& drawing)
 const scene* test_list::scene_of(int32_t test) const
 {
     const scene_test* t = scenes[size_t(test)].get();
-    return t ? &t->drawing : nullptr;
+    return t && !t->set ? &t->drawing : nullptr;
+}
+
+const test_list::scene_test* test_list::batch(int32_t test) const
+{
+    const scene_test* t = scenes[size_t(test)].get();
+    return t && t->set ? t : nullptr;
+}
+
+int32_t test_list::shapes_per_run(int32_t test) const
+{
+    return batch(test) ? list[size_t(test)].shape_count : 0;
+}
+
+const char* test_list::batch_set(int32_t test) const
+{
+    return batch(test) ? batch(test)->set : nullptr;
+}
+
+int test_list::batch_size_px(int32_t test) const
+{
+    return batch(test) ? batch(test)->size_px : 0;
 }
 
 uint32_t test_list::rules(int32_t test) const

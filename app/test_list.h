@@ -26,12 +26,21 @@ public:
     // A loaded drawing as one test named after its file; a name already in
     // the list gets " (2)", " (3)" ... so that every test has its own name.
     void add_scene(scene&& drawing);
+    // A batch of the shape or text set (scenes/shape_set.h, text_set.h) as
+    // one test named after it, set being "shapes" or "text" (static
+    // storage) and size_px its size on the set's ladder.
+    void add_shape_batch(scene&& batch, const char* set, int size_px);
 
     int32_t count() const { return int32_t(list.size()); }
     const test_definition* definitions() const { return list.data(); }
     const char* name(int32_t test) const { return list[size_t(test)].name; }
-    // The drawing test t was made from; null for a built-in test.
+    // The drawing test t was made from; null for a built-in test or a batch.
     const scene* scene_of(int32_t test) const;
+    // For a batch of the shape or text set: the shapes one run fills, its
+    // set and its size [pixels]; 0, null and 0 for any other test.
+    int32_t shapes_per_run(int32_t test) const;
+    const char* batch_set(int32_t test) const;
+    int batch_size_px(int32_t test) const;
     // rule_bit of every rule test t's shapes use.
     uint32_t rules(int32_t test) const;
     // True when the list is the six built-in tests in their order: the
@@ -49,7 +58,12 @@ private:
         std::vector<const polygon_f*> shapes; // per shape, into polygons
         std::vector<argb_color> colors;
         std::vector<fill_rule> rules;
+        const char* set = nullptr; // a batch's set; null for a drawing
+        int size_px = 0;
     };
+
+    void add(std::unique_ptr<scene_test> t);
+    const scene_test* batch(int32_t test) const;
 
     std::vector<test_definition> list;
     std::vector<int32_t> polygon_index;          // per test; -1 for a drawing

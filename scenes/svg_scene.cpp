@@ -225,6 +225,7 @@ std::string describe_scene(const scene& s)
          "");
     list("", {{c.gradients, "gradients"}, {c.patterns, "patterns"}}, " drawn flat");
     list("", {{c.dashes_solid, "dash arrays"}}, " drawn solid");
+    list("", {{c.missing_glyphs, "characters"}}, " drawn as the missing glyph");
     list("", {{c.invalid_value, "invalid values ignored"}, {c.empty, "empty shapes"}}, "");
     return text;
 }

@@ -73,6 +73,7 @@ struct scene_counts
     int64_t bad_geometry = 0;  // shapes with a non-finite point or one beyond the bound
     int64_t invalid_value = 0; // attribute values that do not parse, ignored as if absent
     int64_t empty = 0;         // shapes with nothing to fill: no data, zero size, invisible
+    int64_t missing_glyphs = 0; // text sets: characters the font lacks, drawn as its missing glyph
 };
 
 struct scene

@@ -46,6 +46,7 @@ libboost-dev
 libxml2-dev
 zlib1g-dev
 openclipart-svg
+fonts-dejavu-core
 clang
 libclang-rt-14-dev
 ${INSTALL_DEPS_EXTRA:-}

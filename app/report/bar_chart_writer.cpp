@@ -62,11 +62,16 @@ bool write_bar_chart_png(FILE* out, const result_layout& layout,
     return ok;
 }
 
-bool accuracy_chart_path(char* out, std::size_t size, const char* chart)
+bool chart_path_beside(char* out, std::size_t size, const char* chart, const char* suffix)
 {
     const std::size_t n = std::strlen(chart);
     const bool png = n >= 4 && std::strcmp(chart + n - 4, ".png") == 0;
     const int written =
-        std::snprintf(out, size, "%.*s-accuracy.png", int(png ? n - 4 : n), chart);
+        std::snprintf(out, size, "%.*s%s.png", int(png ? n - 4 : n), chart, suffix);
     return written >= 0 && std::size_t(written) < size;
+}
+
+bool accuracy_chart_path(char* out, std::size_t size, const char* chart)
+{
+    return chart_path_beside(out, size, chart, "-accuracy");
 }

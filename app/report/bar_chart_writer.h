@@ -28,4 +28,8 @@ bool write_bar_chart_png(FILE* out, const result_layout& layout,
 // bytes.
 bool accuracy_chart_path(char* out, std::size_t size, const char* chart);
 
+// A chart's path beside chart: suffix before a ".png" ending, or suffix and
+// ".png" appended. False when it does not fit in size bytes.
+bool chart_path_beside(char* out, std::size_t size, const char* chart, const char* suffix);
+
 #endif

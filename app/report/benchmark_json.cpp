@@ -1,6 +1,7 @@
 #include "app/report/benchmark_json.h"
 
 #include <cinttypes>
+#include <cstring>
 
 namespace {
 
@@ -153,10 +154,11 @@ void write_fill_counts(FILE* out, const benchmark_result& r, int32_t round)
     std::fprintf(out, ",\n      \"switched_fills\": %" PRId64, f.switched_fills);
 }
 
-// accuracy, when given and measured, follows as user counters, then the
+// accuracy, when given and measured, follows as user counters, and so do
+// the times per shape of a run that fills shapes (> 0) of them, then the
 // fill counts of round of counted.
 void write_times(FILE* out, int64_t iterations, double real_ms, double cpu_ms,
-                 const accuracy_figures* accuracy = nullptr,
+                 const accuracy_figures* accuracy = nullptr, int32_t shapes = 0,
                  const benchmark_result* counted = nullptr, int32_t round = 0)
 {
     std::fprintf(out,
@@ -175,6 +177,13 @@ void write_times(FILE* out, int64_t iterations, double real_ms, double cpu_ms,
         std::fprintf(out, ",\n      \"pixels_off_16\": %" PRId64,
                      accuracy->pixels_off_16);
     }
+    if (shapes > 0) {
+        std::fprintf(out, ",\n      \"shapes_per_run\": %" PRId32 ",\n      \"us_per_shape\": ",
+                     shapes);
+        write_double(out, real_ms * 1000.0 / shapes);
+        std::fputs(",\n      \"cpu_us_per_shape\": ", out);
+        write_double(out, cpu_ms * 1000.0 / shapes);
+    }
     if (counted) write_fill_counts(out, *counted, round);
     std::fputs("\n    }", out);
 }
@@ -192,8 +201,10 @@ void write_aggregate(FILE* out, const benchmark_result& r, int32_t family,
                  "      \"aggregate_name\": \"%s\",\n"
                  "      \"aggregate_unit\": \"%s\",\n",
                  r.round_count, aggregate, unit);
-    // An aggregate's iterations are the number of runs it summarises.
-    write_times(out, r.wall.count, real, cpu);
+    // An aggregate's iterations are the number of runs it summarises; a
+    // percentage has no time per shape.
+    write_times(out, r.wall.count, real, cpu, nullptr,
+                std::strcmp(unit, "time") == 0 ? r.shapes_per_run : 0);
 }
 
 double cv(const run_statistics& s)
@@ -230,7 +241,7 @@ void write_result(FILE* out, const benchmark_result& r, int32_t family)
                      "      \"threads\": 1,\n",
                      r.round_count, i);
         write_times(out, r.rounds[i].runs, r.rounds[i].wall_ms, r.rounds[i].cpu_ms,
-                    &r.accuracy, &r, i);
+                    &r.accuracy, r.shapes_per_run, &r, i);
         std::fputs(",\n", out);
     }
     write_aggregate(out, r, family, "mean", "time", w.mean, c.mean);

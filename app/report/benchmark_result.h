@@ -50,6 +50,9 @@ struct benchmark_result
     double instructions = -1.0;
     // Event counters, one per round (--counters); null without.
     const fill_counter_figures* counters = nullptr;
+    // Shapes one run fills, for a batch of the shape or text set (the
+    // tables and JSON then give the time per shape too); 0 otherwise.
+    int32_t shapes_per_run = 0;
 };
 
 struct result_layout

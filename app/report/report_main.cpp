@@ -37,7 +37,7 @@ int main(int argc, char** argv)
     if (run.marks_keys) return run_report(options, run);
 
     report_outputs outputs;
-    if ((status = outputs.open(options)) != 0) return status;
+    if ((status = outputs.open(options, &run.tests)) != 0) return status;
     report_pages pages;
     if ((status = pages.open(options)) != 0) return status;
     if (options.instructions && (status = count_report_instructions(argv, options, run)) != 0)

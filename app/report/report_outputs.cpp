@@ -6,8 +6,9 @@
 #include "app/report/benchmark_json.h"
 #include "app/report/host_context.h"
 #include "app/report/report_failure.h"
+#include "app/report/shape_cost_chart.h"
 
-int report_outputs::open(const report_options& options)
+int report_outputs::open(const report_options& options, const test_list* tests)
 {
     if (options.json_path && !json.open(options.json_path))
         return fail_write("JSON file", options.json_path);
@@ -23,6 +24,14 @@ int report_outputs::open(const report_options& options)
         }
         if (!accuracy_chart.open(accuracy_chart_name))
             return fail_write("chart", accuracy_chart_name);
+    }
+    if (options.chart_path && tests && has_shape_batches(*tests)) {
+        if (!shape_cost_chart_path(shape_chart_name, sizeof shape_chart_name,
+                                   options.chart_path)) {
+            errno = ENAMETOOLONG;
+            return fail_write("chart", options.chart_path);
+        }
+        if (!shape_chart.open(shape_chart_name)) return fail_write("chart", shape_chart_name);
     }
     return 0;
 }
@@ -44,5 +53,7 @@ int report_outputs::write(const report_options& options, const test_list& tests,
     if (options.chart_path && options.accuracy &&
         !write_bar_chart(accuracy_chart, layout, results, chart_figure::mean_error))
         return fail_write("chart", accuracy_chart_name);
+    if (shape_chart_name[0] && !write_shape_cost_chart(shape_chart, layout, results, tests))
+        return fail_write("chart", shape_chart_name);
     return 0;
 }

@@ -1,6 +1,7 @@
 // The files the report writes besides standard output: JSON (--json), the
 // PNG directory (--png; its images are written during the run) and the
-// charts (--chart, and with the accuracy pass a second chart beside it).
+// charts (--chart, and with the accuracy pass a second chart beside it,
+// with the shape or text sets one of time per shape).
 //
 // Calling order: open before the benchmark runs, so that a bad path costs
 // no waiting; write once the results are summarized. Each file is written
@@ -19,8 +20,10 @@ class report_outputs
 {
 public:
     // Makes the temporary files and checks the PNG directory: 0, or the
-    // exit status after saying which output cannot be written.
-    int open(const report_options& options);
+    // exit status after saying which output cannot be written. With tests
+    // that hold a shape or text batch, --chart gets the chart of time per
+    // shape beside it.
+    int open(const report_options& options, const test_list* tests = nullptr);
 
     // The JSON (its context names executable and carries each drawing's
     // counts) and the charts from the
@@ -35,6 +38,8 @@ private:
     atomic_output_file chart;
     atomic_output_file accuracy_chart;
     char accuracy_chart_name[4096] = "";
+    atomic_output_file shape_chart;
+    char shape_chart_name[4096] = "";
 };
 
 #endif

@@ -208,6 +208,7 @@ int summarize_run(const report_options& options, report_run& run)
         if (run.accuracy) run.results[k].accuracy = run.accuracy[k];
         if (run.instructions) run.results[k].instructions = run.instructions[k];
         if (options.counters) run.results[k].counters = run.counters.round_figures(k);
+        run.results[k].shapes_per_run = run.tests.shapes_per_run(k % run.tests.count());
         if (run.status[k].state != key_state::ok)
             run.results[k].note = run.status[k].reason;
     }

@@ -9,6 +9,8 @@
 #include "harness/geometry.h"
 #include "polygons/polygon_test_set.h"
 #include "scenes/clipart_set.h"
+#include "scenes/shape_set.h"
+#include "scenes/text_set.h"
 
 namespace {
 
@@ -76,6 +78,31 @@ int load_tests(const report_options& options, test_list& tests, FILE* progress)
             std::fflush(progress);
         }
         tests.add_scene(std::move(drawing));
+    }
+    // The shape and text sets only when --tests names them: the default
+    // stays the six polygon tests.
+    auto add_batch = [&](scene&& batch, const char* set, int size_px) {
+        if (progress) {
+            std::fprintf(progress, "%s; made in %.1f ms\n", describe_scene(batch).c_str(),
+                         batch.load_ms);
+            std::fflush(progress);
+        }
+        tests.add_shape_batch(std::move(batch), set, size_px);
+    };
+    for (int size = 0; size < shape_set_size_count; ++size) {
+        names.push_back("shapes " + std::to_string(shape_set_sizes_px[size]) + " px");
+        if (options.test_pattern && chosen(names.back()))
+            add_batch(make_shape_scene(size, image_width, image_height), "shapes",
+                      shape_set_sizes_px[size]);
+    }
+    for (int size = 0; size < text_set_size_count; ++size) {
+        names.push_back("text " + std::to_string(text_set_sizes_px[size]) + " px");
+        if (!options.test_pattern || !chosen(names.back())) continue;
+        scene text;
+        if (!make_text_scene(text_set_font_path, text_set_paragraph, text_set_sizes_px[size],
+                             image_width, image_height, text, error))
+            return fail_usage(error);
+        add_batch(std::move(text), "text", text_set_sizes_px[size]);
     }
     if (tests.count() == 0) {
         std::string list;

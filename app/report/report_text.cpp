@@ -6,6 +6,7 @@
 #include "app/report/fill_counters.h"
 #include "app/report/instruction_count.h"
 #include "app/report/report_options.h"
+#include "app/report/shape_cost_table.h"
 
 namespace {
 
@@ -240,6 +241,7 @@ void print_report(FILE* out, const report_options& options, const round_results&
         std::fputc('\n', out);
         print_comparison_table(out, layout, results, reference);
     }
+    print_shape_cost_table(out, layout, results);
     if (options.rounds > 1) {
         std::fputc('\n', out);
         print_interval_table(out, layout, results, reference, options.rounds);

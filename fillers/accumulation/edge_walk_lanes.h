@@ -175,6 +175,11 @@ template <class L> struct ring_lanes
           y_min(L::set1(box.y_min)), y_max(L::set1(box.y_max))
     {}
 
+    // Bound by bound, not corner by corner: a lane that mapped no point
+    // (a ring of fewer edges than lanes) still holds the box it started
+    // from, which is empty (+inf .. -inf) for a fill's first ring; read as
+    // corners, its +inf minimum would become the box's maximum and the
+    // sweep would cover the whole image.
     void fold_into(ring_bounds& box) const
     {
         alignas(sizeof(f)) float low_x[L::count], high_x[L::count], low_y[L::count],
@@ -184,8 +189,10 @@ template <class L> struct ring_lanes
         L::store(low_y, y_min);
         L::store(high_y, y_max);
         for (int k = 0; k < L::count; ++k) {
-            grow(box, low_x[k], low_y[k]);
-            grow(box, high_x[k], high_y[k]);
+            box.x_min = low_x[k] < box.x_min ? low_x[k] : box.x_min;
+            box.x_max = high_x[k] > box.x_max ? high_x[k] : box.x_max;
+            box.y_min = low_y[k] < box.y_min ? low_y[k] : box.y_min;
+            box.y_max = high_y[k] > box.y_max ? high_y[k] : box.y_max;
         }
     }
 };
