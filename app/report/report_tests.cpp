@@ -92,7 +92,7 @@ int load_tests(const report_options& options, test_list& tests, FILE* progress)
     for (int size = 0; size < shape_set_size_count; ++size) {
         names.push_back("shapes " + std::to_string(shape_set_sizes_px[size]) + " px");
         if (options.test_pattern && chosen(names.back()))
-            add_batch(make_shape_scene(size, image_width, image_height), "shapes",
+            add_batch(make_shape_scene(size, benchmark_image_width, benchmark_image_height), "shapes",
                       shape_set_sizes_px[size]);
     }
     for (int size = 0; size < text_set_size_count; ++size) {
@@ -100,7 +100,7 @@ int load_tests(const report_options& options, test_list& tests, FILE* progress)
         if (!options.test_pattern || !chosen(names.back())) continue;
         scene text;
         if (!make_text_scene(text_set_font_path, text_set_paragraph, text_set_sizes_px[size],
-                             image_width, image_height, text, error))
+                             benchmark_image_width, benchmark_image_height, text, error))
             return fail_usage(error);
         add_batch(std::move(text), "text", text_set_sizes_px[size]);
     }
