@@ -55,7 +55,8 @@ accumulation_filler::instruction_set accumulation_filler::best_available()
 accumulation_filler::accumulation_filler(instruction_set p, crossings mode)
 {
     use(p);
-    if (mode == crossings::exact) crossing = new (std::nothrow) crossing_pixels;
+    exact_crossings = mode == crossings::exact;
+    if (exact_crossings) crossing = new (std::nothrow) crossing_pixels;
 }
 
 int64_t accumulation_filler::last_exact_pixels() const
@@ -97,6 +98,9 @@ bool accumulation_filler::reserve_points(int32_t count)
 
 bool accumulation_filler::reserve_image(int32_t width, int32_t height)
 {
+    // Exact crossings whose marks could not be made must not fall back to
+    // averaging: that would draw, and time, the other mode under this name.
+    if (exact_crossings && !crossing) return false;
     if (width <= cell_columns && height <= cell_rows) return true;
     if (width <= 0 || height <= 0) return true;
     if (width > max_side || height > max_side) return false;

@@ -105,6 +105,7 @@ private:
     walk_queues queues; // edges the SIMD walks set aside
 
     crossing_pixels* crossing = nullptr; // owned; only where crossings are exact
+    bool exact_crossings = false;        // asked for; crossing may still be null
 
     float* device_xs = nullptr; // scratch: the path's points under the matrix
     float* device_ys = nullptr;
