@@ -8,26 +8,11 @@
 #include <cstdint>
 
 #include "accumulation_test_support.h"
+#include "harness/seeded_random.h"
 
 const double two_pi = 6.283185307179586;
 
-// splitmix64: the same numbers on every machine and library.
-struct random_source
-{
-    uint64_t state;
-    uint64_t next()
-    {
-        uint64_t z = (state += 0x9e3779b97f4a7c15ull);
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-        return z ^ (z >> 31);
-    }
-    double uniform(double lo, double hi)
-    {
-        return lo + (hi - lo) * double(next() >> 11) * 0x1p-53;
-    }
-    int below(int n) { return int(next() % uint64_t(n)); }
-};
+typedef seeded_random random_source;
 
 struct fuzz_case
 {
