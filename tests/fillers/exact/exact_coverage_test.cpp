@@ -429,24 +429,31 @@ std::vector<sampled_case> sampled_cases()
     return cases;
 }
 
-TEST(exact_coverage, agrees_with_dense_supersampling)
+// Every pixel of every case under both rules within sampling_bound of n x n
+// samples.
+void expect_agreement_with_supersampling(const std::vector<sampled_case>& cases, int n)
 {
     exact_coverage coverage;
-    for (const sampled_case& c : sampled_cases())
+    for (const sampled_case& c : cases)
         for (fill_rule rule : {rule_even_odd, rule_non_zero}) {
             SCOPED_TRACE(c.name + ", " + rule_name(rule) + ", " +
                          std::to_string(c.width) + " x " + std::to_string(c.height) +
                          ", rings " + to_code(c.rings));
             ASSERT_TRUE(packed(c.rings).compute(coverage, c.width, c.height, rule));
             const std::vector<double> reference =
-                supersampled(c.rings, c.width, c.height, rule);
+                supersampled(c.rings, c.width, c.height, rule, n);
             for (int y = 0; y < c.height; ++y)
                 for (int x = 0; x < c.width; ++x)
                     EXPECT_NEAR(coverage.coverage()[y * c.width + x],
                                 reference[size_t(y) * c.width + x],
-                                sampling_bound(c.rings, x, y))
+                                sampling_bound(c.rings, x, y, n))
                         << "pixel (" << x << ", " << y << ")";
         }
+}
+
+TEST(exact_coverage, agrees_with_dense_supersampling)
+{
+    expect_agreement_with_supersampling(sampled_cases(), samples);
 }
 
 // Rings where an edge runs through another edge's end point and on along
@@ -494,23 +501,7 @@ std::vector<sampled_case> collinear_cases()
 // and no crossing is held to 12 / 1024 of a pixel (3 levels).
 TEST(exact_coverage, collinear_overlapping_edges_agree_with_dense_supersampling)
 {
-    const int dense = 1024; // samples per pixel side
-    exact_coverage coverage;
-    for (const sampled_case& c : collinear_cases())
-        for (fill_rule rule : {rule_even_odd, rule_non_zero}) {
-            SCOPED_TRACE(c.name + ", " + rule_name(rule) + ", " +
-                         std::to_string(c.width) + " x " + std::to_string(c.height) +
-                         ", rings " + to_code(c.rings));
-            ASSERT_TRUE(packed(c.rings).compute(coverage, c.width, c.height, rule));
-            const std::vector<double> reference =
-                supersampled(c.rings, c.width, c.height, rule, dense);
-            for (int y = 0; y < c.height; ++y)
-                for (int x = 0; x < c.width; ++x)
-                    EXPECT_NEAR(coverage.coverage()[y * c.width + x],
-                                reference[size_t(y) * c.width + x],
-                                sampling_bound(c.rings, x, y, dense))
-                        << "pixel (" << x << ", " << y << ")";
-        }
+    expect_agreement_with_supersampling(collinear_cases(), 1024);
 }
 
 // ---------------------------------------------------------------------------
