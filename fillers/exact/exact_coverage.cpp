@@ -294,8 +294,15 @@ bool exact_coverage::sweep_slabs(double y_a, double y_b)
     }
 
     // Sorting again by x at the slab's foot moves each edge past exactly the
-    // edges it crosses; two edges passing each other differ strictly in x at
-    // both heights, so the crossing height lies strictly inside.
+    // edges it crosses. A crossing height computed to lie on y_a or y_b is
+    // dropped: there the two x's are within rounding, as where one edge runs
+    // through the other's end point (that x exact, the other interpolated)
+    // and they stand in either order. So once an edge passes another, the
+    // slab is never walked in its top order, which would be wrong for the
+    // whole slab: every piece between crossings, the first and an only one
+    // included, is walked in its order at the piece's middle. That order is
+    // wrong for a pair only where the two stay within rounding of each other
+    // over the piece, and then costs no more than that gap times its height.
     for (int32_t i = 0; i < active_count; ++i)
         scratch[i] = {active[i].second, active[i].first, active[i].strip};
     int64_t crossing_count = 0;
@@ -314,10 +321,6 @@ bool exact_coverage::sweep_slabs(double y_a, double y_b)
     };
     insertion_sort(scratch, active_count, by_keys, record);
     if (!room) return false;
-    if (crossing_count == 0) {
-        walk(y_a);
-        return true;
-    }
 
     std::sort(crossings, crossings + crossing_count);
     crossing_count = std::unique(crossings, crossings + crossing_count) - crossings;

@@ -283,15 +283,16 @@ TEST(exact_coverage, matches_hand_computed_areas)
 
 const int samples = 256; // per pixel side
 
-// Coverage of every pixel by samples x samples points at the centres of a
-// regular grid, each inside when the rule holds for its winding number.
-// Per sample row the crossings of the row's line are sorted once.
-std::vector<double> supersampled(const rings_d& rings, int w, int h, fill_rule rule)
+// Coverage of every pixel by n x n points at the centres of a regular grid,
+// each inside when the rule holds for its winding number. Per sample row
+// the crossings of the row's line are sorted once.
+std::vector<double> supersampled(const rings_d& rings, int w, int h, fill_rule rule,
+                                 int n = samples)
 {
     std::vector<double> out(size_t(w) * h, 0.0);
     std::vector<std::pair<double, int>> crossings;
-    for (int row = 0; row < h * samples; ++row) {
-        const double y = (row + 0.5) / samples;
+    for (int row = 0; row < h * n; ++row) {
+        const double y = (row + 0.5) / n;
         crossings.clear();
         for (const ring_d& r : rings)
             for (size_t i = 0; i < r.size(); ++i) {
@@ -302,18 +303,20 @@ std::vector<double> supersampled(const rings_d& rings, int w, int h, fill_rule r
                 const double x = a.x + (y - a.y) / (b.y - a.y) * (b.x - a.x);
                 crossings.push_back({x, down ? 1 : -1});
             }
+        // No crossing: the winding is 0 all along the line.
+        if (crossings.empty()) continue;
         std::sort(crossings.begin(), crossings.end());
         size_t next = 0;
         int winding = 0;
-        for (int column = 0; column < w * samples; ++column) {
-            const double x = (column + 0.5) / samples;
+        for (int column = 0; column < w * n; ++column) {
+            const double x = (column + 0.5) / n;
             while (next < crossings.size() && crossings[next].first < x)
                 winding += crossings[next++].second;
             const bool inside = rule == rule_non_zero ? winding != 0 : (winding & 1) != 0;
-            if (inside) out[size_t(row / samples) * w + column / samples] += 1;
+            if (inside) out[size_t(row / n) * w + column / n] += 1;
         }
     }
-    for (double& v : out) v /= double(samples) * samples;
+    for (double& v : out) v /= double(n) * n;
     return out;
 }
 
@@ -349,14 +352,14 @@ bool crossing_point(point_d a, point_d b, point_d c, point_d d, point_d& at)
     return true;
 }
 
-// Sampling error bound for one pixel, n = samples. Each sample row's count
+// Sampling error bound for one pixel sampled n x n. Each sample row's count
 // errs by less than one sample (1/n^2) wherever an edge crosses the row's
 // line inside the pixel: at most 1/n per edge over the n rows. A row's line
 // stands for its band of height 1/n exactly while the covered length varies
 // linearly over the band, so only bands holding a kink (an edge's end or its
 // exit through a pixel side, two per edge, or a crossing of two edges) err,
 // by at most 1/n each. Hence (3 edges + crossings) / n.
-double sampling_bound(const rings_d& rings, int x, int y)
+double sampling_bound(const rings_d& rings, int x, int y, int n = samples)
 {
     std::vector<std::pair<point_d, point_d>> edges;
     for (const ring_d& r : rings)
@@ -372,7 +375,7 @@ double sampling_bound(const rings_d& rings, int x, int y)
                 at.x >= x && at.x <= x + 1 && at.y >= y && at.y <= y + 1)
                 ++crossings;
         }
-    return (3.0 * double(edges.size()) + crossings) / samples + 1e-12;
+    return (3.0 * double(edges.size()) + crossings) / n + 1e-12;
 }
 
 // A ring of n vertices spread over the image and a margin around it, so
@@ -426,24 +429,79 @@ std::vector<sampled_case> sampled_cases()
     return cases;
 }
 
-TEST(exact_coverage, agrees_with_dense_supersampling)
+// Every pixel of every case under both rules within sampling_bound of n x n
+// samples.
+void expect_agreement_with_supersampling(const std::vector<sampled_case>& cases, int n)
 {
     exact_coverage coverage;
-    for (const sampled_case& c : sampled_cases())
+    for (const sampled_case& c : cases)
         for (fill_rule rule : {rule_even_odd, rule_non_zero}) {
             SCOPED_TRACE(c.name + ", " + rule_name(rule) + ", " +
                          std::to_string(c.width) + " x " + std::to_string(c.height) +
                          ", rings " + to_code(c.rings));
             ASSERT_TRUE(packed(c.rings).compute(coverage, c.width, c.height, rule));
             const std::vector<double> reference =
-                supersampled(c.rings, c.width, c.height, rule);
+                supersampled(c.rings, c.width, c.height, rule, n);
             for (int y = 0; y < c.height; ++y)
                 for (int x = 0; x < c.width; ++x)
                     EXPECT_NEAR(coverage.coverage()[y * c.width + x],
                                 reference[size_t(y) * c.width + x],
-                                sampling_bound(c.rings, x, y))
+                                sampling_bound(c.rings, x, y, n))
                         << "pixel (" << x << ", " << y << ")";
         }
+}
+
+TEST(exact_coverage, agrees_with_dense_supersampling)
+{
+    expect_agreement_with_supersampling(sampled_cases(), samples);
+}
+
+// Rings where an edge runs through another edge's end point and on along
+// (or back over) that edge: three collinear points. The end point's x is
+// exact while the other edge's x there is interpolated, so the two meet
+// within rounding at a slab's top, in either order. Reduced from spirals of
+// the accumulation crossing fuzz (crossing_cases.h, under their float
+// matrices; the digits are the matrix's double results and must stay as they
+// are), with images cropped to the faulty pixel. Each was off by 11 to 250
+// levels (of 255) in the pixel named.
+std::vector<sampled_case> collinear_cases()
+{
+    return {
+        // Spiral 630: p3 -> p0 runs back over p2 -> p3, both left of the
+        // image, then on through p2; pixel (0, 5) was 0 for 0.27.
+        {"overlap left of the image (spiral 630)",
+         {{{4.2791569746804043, 6.0873875400871782},
+           {2.9790697743753753, 7.6051378003830337},
+           {-0.12298929873009001, 5.5468223826495091},
+           {-1.5903719438792905, 5.3666339288065501}}},
+         5,
+         6},
+        // Spiral 575: p3 -> p0 passes through p2 from far left; pixel
+        // (3, 6) was full for 0.015.
+        {"edge from the left through a vertex (spiral 575)",
+         {{{7.7918628065299345, 3.8434768604768692},
+           {5.7122643630362901, 7.9008834554897476},
+           {3.8480931718822831, 6.0287602832480616},
+           {-4.039449434103517, 10.399328977685059}}},
+         5,
+         7},
+        // Spiral 1033: p3 -> p0 runs back over p0 -> p1 inside the image;
+        // pixel (5, 22) was 0.082 for 0.125.
+        {"collinear edges overlapping inside the image (spiral 1033)",
+         {{{1.5701257776690198, 22.667259812484481},
+           {5.2877153106984736, 22.807039834747442},
+           {5.270514626631396, 23.131735261831608},
+           {6.452379607330414, 22.850830791189971}}},
+         7,
+         23},
+    };
+}
+
+// 1024 x 1024 samples: by sampling_bound, a pixel met by these four edges
+// and no crossing is held to 12 / 1024 of a pixel (3 levels).
+TEST(exact_coverage, collinear_overlapping_edges_agree_with_dense_supersampling)
+{
+    expect_agreement_with_supersampling(collinear_cases(), 1024);
 }
 
 // ---------------------------------------------------------------------------
