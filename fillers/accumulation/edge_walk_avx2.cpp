@@ -1,9 +1,9 @@
 // The edge walk eight edges at a time on AVX2. This file alone is compiled
 // with -mavx2 (and not -mfma, which would fuse multiply-adds and change
-// pixels); accumulate_ring_avx2, its only entry, runs only where
-// __builtin_cpu_supports("avx2"). It has no static initialiser to run on
-// other processors, and nothing in it has external linkage but
-// accumulate_ring_avx2 (edge_walk_scalar.h says why).
+// pixels); its entries, accumulate_ring_avx2 and finish_rings_avx2, run
+// only where __builtin_cpu_supports("avx2"). It has no static initialiser to
+// run on other processors, and nothing in it has external linkage but its
+// entries (edge_walk_scalar.h says why).
 #include "fillers/accumulation/edge_walk.h"
 
 #if defined(ACCUMULATION_SSE2)
@@ -348,11 +348,27 @@ void accumulate_ring_avx2(const accumulation_buffer& b, walk_queues& queues,
                [&other_edges](float x0, float y0, float x1, float y1) {
                    push(other_edges, x0, y0, x1, y1);
                });
-    cut_queued<lanes8>(b, short_edges, true);
-    add_others8(b, queues);
-    cut_queued<lanes8>(b, queues.medium_edges, true);
+    // The queues wait for the fill's next ring (finish_rings_avx2): a glyph's
+    // rings are short, and cut per ring they left lanes empty. The tail may
+    // have taken the other queue to the flush mark, and the next batch must
+    // find room for eight.
+    if (other_edges.count >= edge_queue::flush_mark) add_others8(b, queues);
     ring.fold_into(box);
     grow(box, map_x(m, xs[0], ys[0]), map_y(m, xs[0], ys[0]));
+}
+
+void finish_rings_avx2(const accumulation_buffer& b, walk_queues& queues)
+{
+    add_others8(b, queues);
+    // The medium edges left (fewer than eight after the cut) join the short
+    // ones (fewer than the flush mark), so that a fill pads one batch, not two.
+    edge_queue& medium = queues.medium_edges;
+    edge_queue& short_edges = queues.short_edges;
+    cut_queued<lanes8>(b, medium, false);
+    for (int32_t i = 0; i < medium.count; ++i)
+        push(short_edges, medium.x0[i], medium.y0[i], medium.x1[i], medium.y1[i]);
+    medium.count = 0;
+    cut_queued<lanes8>(b, short_edges, true);
 }
 
 #endif
