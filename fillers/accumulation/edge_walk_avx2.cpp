@@ -292,10 +292,11 @@ inline void append8(edge_queue& q, int mask, const edge_lanes<lanes8>& e)
 
 // One batch of a ring's edges: one-pixel ones to the kernel, the others
 // set aside in the queues (cut once the queue holds a flush mark's worth).
-__attribute__((always_inline)) inline void walk_batch(const accumulation_buffer& b, walk_queues& queues,
-                       const ring_lanes<lanes8>& ring, const edge_lanes<lanes8>& e)
+// Inlined into the ring's loop, cells loaded once before it.
+__attribute__((always_inline)) inline void
+walk_batch(const accumulation_buffer& b, uint32_t* cells, walk_queues& queues,
+           const ring_lanes<lanes8>& ring, const edge_lanes<lanes8>& e)
 {
-    uint32_t* const cells = b.cells;
     edge_queue& short_edges = queues.short_edges;
     edge_queue& other_edges = queues.other_edges;
     // A free-hand path that leaves the image stays out for many edges
@@ -344,10 +345,11 @@ void accumulate_ring_avx2(const accumulation_buffer& b, walk_queues& queues,
                           int32_t edge_count, ring_bounds& box)
 {
     ring_lanes<lanes8> ring(b, m, box);
+    uint32_t* const cells = b.cells;
     int32_t i = 0;
     for (; i + 8 <= edge_count; i += 8) {
         edge_lanes<lanes8> e(ring, xs + i, ys + i);
-        walk_batch(b, queues, ring, e);
+        walk_batch(b, cells, queues, ring, e);
     }
     // The last edges, fewer than eight, as one batch too (a glyph's ring has
     // a few dozen edges, so its tail is a good part of it). Lanes past the
@@ -365,7 +367,7 @@ void accumulate_ring_avx2(const accumulation_buffer& b, walk_queues& queues,
             _mm256_blendv_ps(end_y, _mm256_maskload_ps(ys + i, in_ring), in),
             _mm256_blendv_ps(end_x, _mm256_maskload_ps(xs + i + 1, in_ring), in),
             _mm256_blendv_ps(end_y, _mm256_maskload_ps(ys + i + 1, in_ring), in));
-        walk_batch(b, queues, ring, e);
+        walk_batch(b, cells, queues, ring, e);
     }
     // The queues wait for the fill's next ring (finish_rings_avx2): a glyph's
     // rings are short, and cut per ring they left lanes empty.
