@@ -186,6 +186,18 @@ void accumulation_filler::fill(render_target& target, path_handle& path,
             crossing->add_ring(*m, xs + start, ys + start, edges, t.width, t.height);
         start = p.contour_ends[c];
     }
+    switch (instructions) {
+#if defined(ACCUMULATION_SSE2)
+    case instruction_set::avx2:
+        finish_rings_avx2(buffer, queues);
+        break;
+    case instruction_set::sse2:
+        finish_rings_sse2(buffer, queues);
+        break;
+#endif
+    default:
+        break;
+    }
     if (crossing) {
         // Cells left of the box's first column are zero (edge_walk.h).
         const float first = std::min(std::max(box.x_min, 0.0f), float(t.width));

@@ -74,7 +74,10 @@ struct ring_bounds
 // ys[i + 1]) through m, as x' = (sx * x + shx * y) + tx and y' = (shy * x +
 // sy * y) + ty in float, adds its edges and grows box by its points. Every
 // mapped point must be finite. The SIMD versions set edges aside in queues,
-// empty before and after.
+// empty before a fill's first ring, and leave some there for the fill's
+// later rings: after its last ring a fill calls finish_rings_* (same path,
+// same buffer), which adds them and empties the queues. Until then the
+// cells lack those edges.
 void accumulate_ring_plain(const accumulation_buffer& buffer, const matrix_f& m,
                            const float* xs, const float* ys, int32_t edge_count,
                            ring_bounds& box);
@@ -82,10 +85,12 @@ void accumulate_ring_plain(const accumulation_buffer& buffer, const matrix_f& m,
 void accumulate_ring_sse2(const accumulation_buffer& buffer, walk_queues& queues,
                           const matrix_f& m, const float* xs, const float* ys,
                           int32_t edge_count, ring_bounds& box);
+void finish_rings_sse2(const accumulation_buffer& buffer, walk_queues& queues);
 // Only where __builtin_cpu_supports("avx2").
 void accumulate_ring_avx2(const accumulation_buffer& buffer, walk_queues& queues,
                           const matrix_f& m, const float* xs, const float* ys,
                           int32_t edge_count, ring_bounds& box);
+void finish_rings_avx2(const accumulation_buffer& buffer, walk_queues& queues);
 #endif
 
 #endif

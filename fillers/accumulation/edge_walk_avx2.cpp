@@ -1,9 +1,9 @@
 // The edge walk eight edges at a time on AVX2. This file alone is compiled
 // with -mavx2 (and not -mfma, which would fuse multiply-adds and change
-// pixels); accumulate_ring_avx2, its only entry, runs only where
-// __builtin_cpu_supports("avx2"). It has no static initialiser to run on
-// other processors, and nothing in it has external linkage but
-// accumulate_ring_avx2 (edge_walk_scalar.h says why).
+// pixels); its entries, accumulate_ring_avx2 and finish_rings_avx2, run
+// only where __builtin_cpu_supports("avx2"). It has no static initialiser to
+// run on other processors, and nothing in it has external linkage but its
+// entries (edge_walk_scalar.h says why).
 #include "fillers/accumulation/edge_walk.h"
 
 #if defined(ACCUMULATION_SSE2)
@@ -290,6 +290,54 @@ inline void append8(edge_queue& q, int mask, const edge_lanes<lanes8>& e)
     q.count = n + __builtin_popcount(unsigned(mask));
 }
 
+// One batch of a ring's edges: one-pixel ones to the kernel, the others
+// set aside in the queues (cut once the queue holds a flush mark's worth).
+// Inlined into the ring's loop, cells loaded once before it.
+__attribute__((always_inline)) inline void
+walk_batch(const accumulation_buffer& b, uint32_t* cells, walk_queues& queues,
+           const ring_lanes<lanes8>& ring, const edge_lanes<lanes8>& e)
+{
+    edge_queue& short_edges = queues.short_edges;
+    edge_queue& other_edges = queues.other_edges;
+    // A free-hand path that leaves the image stays out for many edges
+    // in a row, so whole batches of dropped edges are passed over.
+    const __m256 dropped = e.dropped(ring);
+    if (_mm256_movemask_ps(dropped) == 0xff) return;
+    kernel_result<lanes8> r;
+    one_pixel_lanes<lanes8> p(e, ring);
+    p.run_kernel(e, ring, r);
+    // Eight edges in one cell (runs of sub-pixel edges): one addition.
+    const __m256i at = _mm256_load_si256(reinterpret_cast<const __m256i*>(r.at));
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(
+            at, _mm256_permutevar8x32_epi32(at, _mm256_setzero_si256()))) == -1) {
+        uint32_t here = 0, rest = 0;
+        for (int k = 0; k < 8; ++k) {
+            here += r.here[k];
+            rest += r.rest[k];
+        }
+        uint32_t* c = cells + r.at[0];
+        c[0] += here;
+        asm volatile("" ::: "memory"); // as in add_piece
+        c[1] += rest;
+        return; // all eight in one cell: all one-pixel edges
+    }
+    add_results(cells, r);
+    // The others are set aside without a branch on which lanes they are:
+    // short ones inside the image for cut_lanes, and those not dropped.
+    const __m256 cuttable = _mm256_andnot_ps(p.one_pixel, p.few_lines());
+    const __m256 other =
+        _mm256_andnot_ps(_mm256_or_ps(_mm256_or_ps(p.one_pixel, cuttable), dropped),
+                         _mm256_castsi256_ps(_mm256_set1_epi32(-1)));
+    append8(short_edges, _mm256_movemask_ps(cuttable), e);
+    // Other edges are rare (long or clipped ones): a branch that is
+    // seldom taken costs less than their four stores every batch.
+    const int other_mask = _mm256_movemask_ps(other);
+    if (other_mask != 0) append8(other_edges, other_mask, e);
+    if (short_edges.count >= edge_queue::flush_mark)
+        cut_queued<lanes8>(b, short_edges, false);
+    if (other_edges.count >= edge_queue::flush_mark) add_others8(b, queues);
+}
+
 } // namespace
 
 void accumulate_ring_avx2(const accumulation_buffer& b, walk_queues& queues,
@@ -298,61 +346,47 @@ void accumulate_ring_avx2(const accumulation_buffer& b, walk_queues& queues,
 {
     ring_lanes<lanes8> ring(b, m, box);
     uint32_t* const cells = b.cells;
-    edge_queue& short_edges = queues.short_edges;
-    edge_queue& other_edges = queues.other_edges;
-    kernel_result<lanes8> r;
     int32_t i = 0;
     for (; i + 8 <= edge_count; i += 8) {
         edge_lanes<lanes8> e(ring, xs + i, ys + i);
-        // A free-hand path that leaves the image stays out for many edges
-        // in a row, so whole batches of dropped edges are passed over.
-        const __m256 dropped = e.dropped(ring);
-        if (_mm256_movemask_ps(dropped) == 0xff) continue;
-        one_pixel_lanes<lanes8> p(e, ring);
-        p.run_kernel(e, ring, r);
-        // Eight edges in one cell (runs of sub-pixel edges): one addition.
-        const __m256i at = _mm256_load_si256(reinterpret_cast<const __m256i*>(r.at));
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(
-                at, _mm256_permutevar8x32_epi32(at, _mm256_setzero_si256()))) == -1) {
-            uint32_t here = 0, rest = 0;
-            for (int k = 0; k < 8; ++k) {
-                here += r.here[k];
-                rest += r.rest[k];
-            }
-            uint32_t* c = cells + r.at[0];
-            c[0] += here;
-            asm volatile("" ::: "memory"); // as in add_piece
-            c[1] += rest;
-            continue; // all eight in one cell: all one-pixel edges
-        }
-        add_results(cells, r);
-        // The others are set aside without a branch on which lanes they are:
-        // short ones inside the image for cut_lanes, and those not dropped.
-        const __m256 cuttable = _mm256_andnot_ps(p.one_pixel, p.few_lines());
-        const __m256 other =
-            _mm256_andnot_ps(_mm256_or_ps(_mm256_or_ps(p.one_pixel, cuttable), dropped),
-                             _mm256_castsi256_ps(_mm256_set1_epi32(-1)));
-        append8(short_edges, _mm256_movemask_ps(cuttable), e);
-        // Other edges are rare (long or clipped ones): a branch that is
-        // seldom taken costs less than their four stores every batch.
-        const int other_mask = _mm256_movemask_ps(other);
-        if (other_mask != 0) append8(other_edges, other_mask, e);
-        if (short_edges.count >= edge_queue::flush_mark)
-            cut_queued<lanes8>(b, short_edges, false);
-        if (other_edges.count >= edge_queue::flush_mark) add_others8(b, queues);
+        walk_batch(b, cells, queues, ring, e);
     }
-    // The last edges, fewer than eight: one-pixel ones to the kernel, the
-    // others with the other edges (the ring's last edge is often a long one).
-    walk_edges(b, m, xs + i, ys + i, edge_count - i, map_x(m, xs[i], ys[i]),
-               map_y(m, xs[i], ys[i]), box,
-               [&other_edges](float x0, float y0, float x1, float y1) {
-                   push(other_edges, x0, y0, x1, y1);
-               });
-    cut_queued<lanes8>(b, short_edges, true);
-    add_others8(b, queues);
-    cut_queued<lanes8>(b, queues.medium_edges, true);
+    // The last edges, fewer than eight, as one batch too (a glyph's ring has
+    // a few dozen edges, so its tail is a good part of it). Lanes past the
+    // ring load nothing (a masked load touches no memory there) and hold a
+    // flat edge at the ring's last point, which is dropped and grows the box
+    // by a point it has.
+    if (i < edge_count) {
+        const __m256i in_ring = _mm256_cmpgt_epi32(_mm256_set1_epi32(edge_count - i),
+                                                   lanes8::lane_index());
+        const __m256 in = _mm256_castsi256_ps(in_ring);
+        const __m256 end_x = _mm256_set1_ps(xs[edge_count]);
+        const __m256 end_y = _mm256_set1_ps(ys[edge_count]);
+        edge_lanes<lanes8> e(
+            ring, _mm256_blendv_ps(end_x, _mm256_maskload_ps(xs + i, in_ring), in),
+            _mm256_blendv_ps(end_y, _mm256_maskload_ps(ys + i, in_ring), in),
+            _mm256_blendv_ps(end_x, _mm256_maskload_ps(xs + i + 1, in_ring), in),
+            _mm256_blendv_ps(end_y, _mm256_maskload_ps(ys + i + 1, in_ring), in));
+        walk_batch(b, cells, queues, ring, e);
+    }
+    // The queues wait for the fill's next ring (finish_rings_avx2): a glyph's
+    // rings are short, and cut per ring they left lanes empty.
     ring.fold_into(box);
     grow(box, map_x(m, xs[0], ys[0]), map_y(m, xs[0], ys[0]));
+}
+
+void finish_rings_avx2(const accumulation_buffer& b, walk_queues& queues)
+{
+    add_others8(b, queues);
+    // The medium edges left (fewer than eight after the cut) join the short
+    // ones (fewer than the flush mark), so that a fill pads one batch, not two.
+    edge_queue& medium = queues.medium_edges;
+    edge_queue& short_edges = queues.short_edges;
+    cut_queued<lanes8>(b, medium, false);
+    for (int32_t i = 0; i < medium.count; ++i)
+        push(short_edges, medium.x0[i], medium.y0[i], medium.x1[i], medium.y1[i]);
+    medium.count = 0;
+    cut_queued<lanes8>(b, short_edges, true);
 }
 
 #endif

@@ -210,9 +210,13 @@ template <class L> struct edge_lanes
     // Edges from (xs[k], ys[k]) to (xs[k + 1], ys[k + 1]); grows the box by
     // their ends (their starts are the ends of the edges before).
     edge_lanes(ring_lanes<L>& ring, const float* xs, const float* ys)
+        : edge_lanes(ring, L::loadu(xs), L::loadu(ys), L::loadu(xs + 1), L::loadu(ys + 1))
+    {}
+
+    // Edges from (u0, v0) to (u1, v1), before the matrix; grows the box by
+    // their ends.
+    edge_lanes(ring_lanes<L>& ring, f u0, f v0, f u1, f v1)
     {
-        const f u0 = L::loadu(xs), v0 = L::loadu(ys);
-        const f u1 = L::loadu(xs + 1), v1 = L::loadu(ys + 1);
         x0 = L::add(L::add(L::mul(ring.sx, u0), L::mul(ring.shx, v0)), ring.tx);
         y0 = L::add(L::add(L::mul(ring.shy, u0), L::mul(ring.sy, v0)), ring.ty);
         x1 = L::add(L::add(L::mul(ring.sx, u1), L::mul(ring.shx, v1)), ring.tx);

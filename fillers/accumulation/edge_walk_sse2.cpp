@@ -112,11 +112,15 @@ void accumulate_ring_sse2(const accumulation_buffer& b, walk_queues& queues,
                       ends[3][k]);
         }
     }
-    cut_queued<lanes4>(b, q, true);
     ring.fold_into(box);
     // The first point, the edges left over, and with them their points.
     accumulate_ring_plain(b, m, xs + i, ys + i, edge_count - i, box);
     grow(box, map_x(m, xs[0], ys[0]), map_y(m, xs[0], ys[0]));
+}
+
+void finish_rings_sse2(const accumulation_buffer& b, walk_queues& queues)
+{
+    cut_queued<lanes4>(b, queues.short_edges, true);
 }
 
 #endif

@@ -52,9 +52,11 @@ ring_bounds walk(accumulation_filler::instruction_set path, const std::vector<fl
 #if defined(ACCUMULATION_SSE2)
     case accumulation_filler::instruction_set::avx2:
         accumulate_ring_avx2(b.view, queues, identity, xs.data(), ys.data(), edges, box);
+        finish_rings_avx2(b.view, queues);
         break;
     case accumulation_filler::instruction_set::sse2:
         accumulate_ring_sse2(b.view, queues, identity, xs.data(), ys.data(), edges, box);
+        finish_rings_sse2(b.view, queues);
         break;
 #endif
     default:
