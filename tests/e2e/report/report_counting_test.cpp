@@ -74,6 +74,9 @@ TEST(report_counting, bad_input_exits_2_with_one_line_and_leaves_no_file)
 // within 0.1 %, and every round entry carries its key's count.
 TEST(report_counting, instruction_counts_repeat_and_reach_the_table_and_json)
 {
+#ifdef REPORT_PROGRAM_SANITIZED
+    GTEST_SKIP() << "the sanitized program cannot run under valgrind";
+#endif
     scratch_dir dir("report_counting");
     const std::string args =
         "--instructions --fillers agg --tests 'Polygon 2' --iterations 1 --no-accuracy "
