@@ -115,9 +115,16 @@ void cut_lanes(const accumulation_buffer& b, const edge_queue& q, int32_t at)
         const f nx = L::select(done, x1, L::select(column, line_x, row_x));
         const f ny = L::select(done, y1, L::select(column, column_y, line_y));
         const f keep = L::bit_and(active, L::neq(cy, ny));
-        if (L::movemask(keep) != 0) {
+        // Only the kept lanes are added, lowest first: after the first step
+        // or two most lanes have finished, and a bitscan is cheaper than
+        // adding their zeros to spare cells.
+        int live = L::movemask(keep);
+        if (live != 0) {
             kernel<L>(cx, cy, nx, ny, ix, iy, stride, L::bits(keep), spare, r);
-            add_results(b.cells, r);
+            do {
+                add_result(b.cells, r, __builtin_ctz(unsigned(live)));
+                live &= live - 1;
+            } while (live != 0);
         }
         ix = L::add(ix, L::bit_and(L::bits(column), step_ix));
         iy = L::add(iy, L::bit_and(L::bits(row), step_iy));
