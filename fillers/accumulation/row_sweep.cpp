@@ -387,9 +387,10 @@ template <bool even_odd> ACCUMULATION_AVX2 void sweep_avx2(const sweep_job& job)
         return;
     }
     const __m256i zero = _mm256_setzero_si256(), k255 = _mm256_set1_epi16(255);
-    // Cells left of column_begin are zero, so starting on a multiple of 8
-    // changes nothing; reads run at most 15 cells past column_end.
-    const int32_t begin = job.column_begin & ~7, end = job.column_end, width = job.width;
+    // Blocks start at column_begin, unaligned: a box 9 to 16 cells wide is
+    // then one block a row, not two. Reads run at most 15 cells past
+    // column_end.
+    const int32_t begin = job.column_begin, end = job.column_end, width = job.width;
     uint32_t* cells = job.cells + ptrdiff_t(job.row_begin) * job.cell_stride;
     uint8_t* row = job.pixels + ptrdiff_t(job.row_begin) * job.pixel_stride;
     for (int32_t y = job.row_begin; y < job.row_end;
