@@ -115,16 +115,21 @@ void cut_lanes(const accumulation_buffer& b, const edge_queue& q, int32_t at)
         const f nx = L::select(done, x1, L::select(column, line_x, row_x));
         const f ny = L::select(done, y1, L::select(column, column_y, line_y));
         const f keep = L::bit_and(active, L::neq(cy, ny));
-        // Only the kept lanes are added, lowest first: after the first step
-        // or two most lanes have finished, and a bitscan is cheaper than
-        // adding their zeros to spare cells.
+        // After the first step or two most lanes have finished: then only
+        // the kept lanes are added, by bitscan, rather than every lane's
+        // zeros into spare cells; with all lanes kept the straight adds
+        // are cheaper.
         int live = L::movemask(keep);
         if (live != 0) {
             kernel<L>(cx, cy, nx, ny, ix, iy, stride, L::bits(keep), spare, r);
-            do {
-                add_result(b.cells, r, __builtin_ctz(unsigned(live)));
-                live &= live - 1;
-            } while (live != 0);
+            if (live == (1 << L::count) - 1) {
+                add_results(b.cells, r);
+            } else {
+                do {
+                    add_result(b.cells, r, __builtin_ctz(unsigned(live)));
+                    live &= live - 1;
+                } while (live != 0);
+            }
         }
         ix = L::add(ix, L::bit_and(L::bits(column), step_ix));
         iy = L::add(iy, L::bit_and(L::bits(row), step_iy));
