@@ -38,25 +38,38 @@ template <class L> inline typename L::i spare_lanes(const accumulation_buffer& b
     return L::add(L::set1_i(int32_t(b.spare)), L::add(lane, lane));
 }
 
+// The kernel's offsets and amounts for every lane, kept or not: for a
+// caller that adds only the lanes it keeps.
+template <class L>
+inline void kernel_all(typename L::f x0, typename L::f y0, typename L::f x1, typename L::f y1,
+                       typename L::i ix, typename L::i iy, typename L::f left,
+                       typename L::f top, typename L::i stride, typename L::i& at,
+                       typename L::i& here, typename L::i& rest)
+{
+    typedef typename L::f f;
+    typedef typename L::i i;
+    const f scale = L::set1(one_pixel_f);
+    const i cover = L::sub(L::round(L::mul(L::sub(y1, top), scale)),
+                           L::round(L::mul(L::sub(y0, top), scale)));
+    const f right_share = L::sub(
+        L::set1(1.0f), L::mul(L::set1(0.5f), L::add(L::sub(x0, left), L::sub(x1, left))));
+    here = L::round(L::mul(L::to_float(cover), right_share));
+    rest = L::sub(cover, here);
+    at = L::add(L::mul_splat(iy, stride), ix);
+}
+
 template <class L>
 inline void kernel(typename L::f x0, typename L::f y0, typename L::f x1, typename L::f y1,
                    typename L::i ix, typename L::i iy, typename L::i stride,
                    typename L::i keep, typename L::i spare, kernel_result<L>& out)
 {
-    typedef typename L::f f;
-    typedef typename L::i i;
-    const f scale = L::set1(one_pixel_f);
-    const f left = L::to_float(ix), top = L::to_float(iy);
-    const i cover = L::sub(L::round(L::mul(L::sub(y1, top), scale)),
-                           L::round(L::mul(L::sub(y0, top), scale)));
-    const f right_share = L::sub(
-        L::set1(1.0f), L::mul(L::set1(0.5f), L::add(L::sub(x0, left), L::sub(x1, left))));
-    const i here = L::round(L::mul(L::to_float(cover), right_share));
+    typename L::i at, here, rest;
+    kernel_all<L>(x0, y0, x1, y1, ix, iy, L::to_float(ix), L::to_float(iy), stride, at, here,
+                  rest);
     // Lanes outside keep add nothing to a spare cell of their own.
-    L::store(out.at, L::bit_or(L::bit_and(L::add(L::mul_splat(iy, stride), ix), keep),
-                               L::bit_andnot(keep, spare)));
+    L::store(out.at, L::bit_or(L::bit_and(at, keep), L::bit_andnot(keep, spare)));
     L::store(out.here, L::bit_and(here, keep));
-    L::store(out.rest, L::bit_and(L::sub(cover, here), keep));
+    L::store(out.rest, L::bit_and(rest, keep));
 }
 
 template <class L>
@@ -81,7 +94,7 @@ void cut_lanes(const accumulation_buffer& b, const edge_queue& q, int32_t at)
     typedef typename L::i i;
     const f zero = L::zero(), one = L::set1(1.0f);
     const f tiny = L::set1(tiny_extent), inf = L::set1(infinity);
-    const i stride = L::set1_i(int32_t(b.stride)), spare = spare_lanes<L>(b);
+    const i stride = L::set1_i(int32_t(b.stride));
     const f x0 = L::loadu(q.x0 + at), y0 = L::loadu(q.y0 + at);
     const f x1 = L::loadu(q.x1 + at), y1 = L::loadu(q.y1 + at);
     const f dx = L::sub(x1, x0), dy = L::sub(y1, y0);
@@ -119,9 +132,14 @@ void cut_lanes(const accumulation_buffer& b, const edge_queue& q, int32_t at)
         // the kept lanes are added, by bitscan, rather than every lane's
         // zeros into spare cells; with all lanes kept the straight adds
         // are cheaper.
+        // Lanes not kept are never added, so their results need no mask.
         int live = L::movemask(keep);
         if (live != 0) {
-            kernel<L>(cx, cy, nx, ny, ix, iy, stride, L::bits(keep), spare, r);
+            i at, here, rest;
+            kernel_all<L>(cx, cy, nx, ny, ix, iy, left, top, stride, at, here, rest);
+            L::store(r.at, at);
+            L::store(r.here, here);
+            L::store(r.rest, rest);
             if (live == (1 << L::count) - 1) {
                 add_results(b.cells, r);
             } else {
