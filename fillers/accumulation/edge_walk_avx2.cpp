@@ -321,7 +321,8 @@ walk_batch(const accumulation_buffer& b, uint32_t* cells, walk_queues& queues,
         c[1] += rest;
         return; // all eight in one cell: all one-pixel edges
     }
-    add_results(cells, r);
+    const int one_pixel = _mm256_movemask_ps(p.one_pixel);
+    if (one_pixel != 0) add_kept(cells, r, one_pixel);
     // The others are set aside without a branch on which lanes they are:
     // short ones inside the image for cut_lanes, and those not dropped.
     const __m256 cuttable = _mm256_andnot_ps(p.one_pixel, p.few_lines());

@@ -86,6 +86,21 @@ template <class L> inline void add_results(uint32_t* cells, const kernel_result<
     for (int k = 0; k < L::count; ++k) add_result(cells, r, k);
 }
 
+// The lanes of mask kept (not zero): all of them straight, else only those,
+// by bitscan, rather than every lane's zeros into spare cells.
+template <class L>
+inline void add_kept(uint32_t* cells, const kernel_result<L>& r, int kept)
+{
+    if (kept == (1 << L::count) - 1) {
+        add_results(cells, r);
+        return;
+    }
+    do {
+        add_result(cells, r, __builtin_ctz(unsigned(kept)));
+        kept &= kept - 1;
+    } while (kept != 0);
+}
+
 // cut_edge for the L::count queued edges from entry `at` on, lanes in step.
 template <class L>
 void cut_lanes(const accumulation_buffer& b, const edge_queue& q, int32_t at)
@@ -128,26 +143,16 @@ void cut_lanes(const accumulation_buffer& b, const edge_queue& q, int32_t at)
         const f nx = L::select(done, x1, L::select(column, line_x, row_x));
         const f ny = L::select(done, y1, L::select(column, column_y, line_y));
         const f keep = L::bit_and(active, L::neq(cy, ny));
-        // After the first step or two most lanes have finished: then only
-        // the kept lanes are added, by bitscan, rather than every lane's
-        // zeros into spare cells; with all lanes kept the straight adds
-        // are cheaper.
-        // Lanes not kept are never added, so their results need no mask.
-        int live = L::movemask(keep);
+        // After the first step or two most lanes have finished, and lanes
+        // not kept are never added, so their results need no mask.
+        const int live = L::movemask(keep);
         if (live != 0) {
             i at, here, rest;
             kernel_all<L>(cx, cy, nx, ny, ix, iy, left, top, stride, at, here, rest);
             L::store(r.at, at);
             L::store(r.here, here);
             L::store(r.rest, rest);
-            if (live == (1 << L::count) - 1) {
-                add_results(b.cells, r);
-            } else {
-                do {
-                    add_result(b.cells, r, __builtin_ctz(unsigned(live)));
-                    live &= live - 1;
-                } while (live != 0);
-            }
+            add_kept(b.cells, r, live);
         }
         ix = L::add(ix, L::bit_and(L::bits(column), step_ix));
         iy = L::add(iy, L::bit_and(L::bits(row), step_iy));

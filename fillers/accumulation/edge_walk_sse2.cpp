@@ -95,8 +95,8 @@ void accumulate_ring_sse2(const accumulation_buffer& b, walk_queues& queues,
         edge_lanes<lanes4> e(ring, xs + i, ys + i);
         one_pixel_lanes<lanes4> p(e, ring);
         p.run_kernel(e, ring, r);
-        add_results(b.cells, r);
         const int simple = _mm_movemask_ps(p.one_pixel);
+        if (simple != 0) add_kept(b.cells, r, simple);
         if (simple == 15) continue;
         // The others: short ones queued for cut_lanes, the rest cut or
         // clipped one by one.
