@@ -83,6 +83,8 @@ inline void add_result(uint32_t* cells, const kernel_result<L>& r, int k)
 
 template <class L> inline void add_results(uint32_t* cells, const kernel_result<L>& r)
 {
+    // Unrolled: as a loop its counter costs a third as much again.
+#pragma GCC unroll 8
     for (int k = 0; k < L::count; ++k) add_result(cells, r, k);
 }
 
