@@ -123,12 +123,14 @@ void cut_lanes(const accumulation_buffer& b, const edge_queue& q, int32_t at)
     const i minus_one = L::set1_i(-1);
     const i step_ix = L::sub(minus_one, L::add(L::bits(right), L::bits(right)));
     const i step_iy = L::sub(minus_one, L::add(L::bits(down), L::bits(down)));
-    const f step_x = L::to_float(step_ix), step_y = L::to_float(step_iy);
     const f step_tx = L::abs(inv_x), step_ty = L::abs(inv_y);
+    // The next column (row) line from the cell's corner. The corner and the
+    // lines are made afresh from ix and iy each step (exact, small
+    // integers) rather than stepped: fewer vectors live, fewer spilled.
+    const f ahead_x = L::bit_and(right, one), ahead_y = L::bit_and(down, one);
     i ix = L::truncate(x0), iy = L::truncate(y0);
     f left = L::to_float(ix), top = L::to_float(iy);
-    f line_x = L::add(left, L::bit_and(right, one));
-    f line_y = L::add(top, L::bit_and(down, one));
+    f line_x = L::add(left, ahead_x), line_y = L::add(top, ahead_y);
     f tx = L::select(steep_x, L::mul(L::sub(line_x, x0), inv_x), inf);
     f ty = L::select(steep_y, L::mul(L::sub(line_y, y0), inv_y), inf);
     f cx = x0, cy = y0;
@@ -158,11 +160,11 @@ void cut_lanes(const accumulation_buffer& b, const edge_queue& q, int32_t at)
         }
         ix = L::add(ix, L::bit_and(L::bits(column), step_ix));
         iy = L::add(iy, L::bit_and(L::bits(row), step_iy));
-        left = L::add(left, L::bit_and(column, step_x));
-        line_x = L::add(line_x, L::bit_and(column, step_x));
+        left = L::to_float(ix);
+        line_x = L::add(left, ahead_x);
         tx = L::add(tx, L::bit_and(column, step_tx));
-        top = L::add(top, L::bit_and(row, step_y));
-        line_y = L::add(line_y, L::bit_and(row, step_y));
+        top = L::to_float(iy);
+        line_y = L::add(top, ahead_y);
         ty = L::add(ty, L::bit_and(row, step_ty));
         cx = nx;
         cy = ny;
