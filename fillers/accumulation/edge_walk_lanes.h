@@ -12,7 +12,7 @@
 // b); movemask; abs; mul_splat (the low 32 bits of a * b, b the same in
 // every lane); to_float (exact), truncate (toward zero), round (to nearest
 // even); bits and floats (the same bits seen as the other type);
-// lane_index (0, 1, ...).
+// lane_index (0, 1, ...); low and high (the least and greatest lane).
 //
 // Internal linkage throughout, for the reason given in edge_walk_scalar.h.
 #ifndef FILLERS_ACCUMULATION_EDGE_WALK_LANES_H
@@ -221,18 +221,14 @@ template <class L> struct ring_lanes
     // sweep would cover the whole image.
     void fold_into(ring_bounds& box) const
     {
-        alignas(sizeof(f)) float low_x[L::count], high_x[L::count], low_y[L::count],
-            high_y[L::count];
-        L::store(low_x, x_min);
-        L::store(high_x, x_max);
-        L::store(low_y, y_min);
-        L::store(high_y, y_max);
-        for (int k = 0; k < L::count; ++k) {
-            box.x_min = low_x[k] < box.x_min ? low_x[k] : box.x_min;
-            box.x_max = high_x[k] > box.x_max ? high_x[k] : box.x_max;
-            box.y_min = low_y[k] < box.y_min ? low_y[k] : box.y_min;
-            box.y_max = high_y[k] > box.y_max ? high_y[k] : box.y_max;
-        }
+        // No lane holds a NaN (the filler maps and checks points that
+        // could overflow first), so the order of min and max is free.
+        const float low_x = L::low(x_min), high_x = L::high(x_max);
+        const float low_y = L::low(y_min), high_y = L::high(y_max);
+        box.x_min = low_x < box.x_min ? low_x : box.x_min;
+        box.x_max = high_x > box.x_max ? high_x : box.x_max;
+        box.y_min = low_y < box.y_min ? low_y : box.y_min;
+        box.y_max = high_y > box.y_max ? high_y : box.y_max;
     }
 };
 
