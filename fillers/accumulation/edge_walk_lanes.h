@@ -180,8 +180,11 @@ template <class L> void cut_queued(const accumulation_buffer& b, edge_queue& q, 
     for (; at + L::count <= q.count; at += L::count) cut_lanes<L>(b, q, at);
     int32_t left = q.count - at;
     if (all && left > 0) {
-        for (int32_t i = q.count; i < at + L::count; ++i)
-            q.x0[i] = q.y0[i] = q.x1[i] = q.y1[i] = 0.0f;
+        // Lanes from left on become points at 0: masked in place (at is a
+        // multiple of the lanes, within capacity), not four calls to memset.
+        const typename L::f real = L::floats(L::gt(L::set1_i(left), L::lane_index()));
+        float* const rows[] = {q.x0, q.y0, q.x1, q.y1};
+        for (float* v : rows) L::store(v + at, L::bit_and(real, L::loadu(v + at)));
         cut_lanes<L>(b, q, at);
         left = 0;
     }
