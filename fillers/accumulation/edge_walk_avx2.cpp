@@ -66,6 +66,19 @@ struct lanes8
     static i bits(f v) { return _mm256_castps_si256(v); }
     static f floats(i v) { return _mm256_castsi256_ps(v); }
     static i lane_index() { return _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7); }
+    // The least (greatest) lane: halves, then pairs, then neighbours.
+    static float low(f v)
+    {
+        __m128 h = _mm_min_ps(_mm256_castps256_ps128(v), _mm256_extractf128_ps(v, 1));
+        h = _mm_min_ps(h, _mm_movehl_ps(h, h));
+        return _mm_cvtss_f32(_mm_min_ss(h, _mm_shuffle_ps(h, h, 1)));
+    }
+    static float high(f v)
+    {
+        __m128 h = _mm_max_ps(_mm256_castps256_ps128(v), _mm256_extractf128_ps(v, 1));
+        h = _mm_max_ps(h, _mm_movehl_ps(h, h));
+        return _mm_cvtss_f32(_mm_max_ss(h, _mm_shuffle_ps(h, h, 1)));
+    }
 };
 
 inline __m256 clamp8(__m256 v, __m256 low, __m256 high)
@@ -321,7 +334,8 @@ walk_batch(const accumulation_buffer& b, uint32_t* cells, walk_queues& queues,
         c[1] += rest;
         return; // all eight in one cell: all one-pixel edges
     }
-    add_results(cells, r);
+    const int one_pixel = _mm256_movemask_ps(p.one_pixel);
+    if (one_pixel != 0) add_kept(cells, r, one_pixel);
     // The others are set aside without a branch on which lanes they are:
     // short ones inside the image for cut_lanes, and those not dropped.
     const __m256 cuttable = _mm256_andnot_ps(p.one_pixel, p.few_lines());

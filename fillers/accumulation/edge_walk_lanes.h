@@ -12,7 +12,7 @@
 // b); movemask; abs; mul_splat (the low 32 bits of a * b, b the same in
 // every lane); to_float (exact), truncate (toward zero), round (to nearest
 // even); bits and floats (the same bits seen as the other type);
-// lane_index (0, 1, ...).
+// lane_index (0, 1, ...); low and high (the least and greatest lane).
 //
 // Internal linkage throughout, for the reason given in edge_walk_scalar.h.
 #ifndef FILLERS_ACCUMULATION_EDGE_WALK_LANES_H
@@ -38,25 +38,38 @@ template <class L> inline typename L::i spare_lanes(const accumulation_buffer& b
     return L::add(L::set1_i(int32_t(b.spare)), L::add(lane, lane));
 }
 
+// The kernel's offsets and amounts for every lane, kept or not: for a
+// caller that adds only the lanes it keeps.
+template <class L>
+inline void kernel_all(typename L::f x0, typename L::f y0, typename L::f x1, typename L::f y1,
+                       typename L::i ix, typename L::i iy, typename L::f left,
+                       typename L::f top, typename L::i stride, typename L::i& at,
+                       typename L::i& here, typename L::i& rest)
+{
+    typedef typename L::f f;
+    typedef typename L::i i;
+    const f scale = L::set1(one_pixel_f);
+    const i cover = L::sub(L::round(L::mul(L::sub(y1, top), scale)),
+                           L::round(L::mul(L::sub(y0, top), scale)));
+    const f right_share = L::sub(
+        L::set1(1.0f), L::mul(L::set1(0.5f), L::add(L::sub(x0, left), L::sub(x1, left))));
+    here = L::round(L::mul(L::to_float(cover), right_share));
+    rest = L::sub(cover, here);
+    at = L::add(L::mul_splat(iy, stride), ix);
+}
+
 template <class L>
 inline void kernel(typename L::f x0, typename L::f y0, typename L::f x1, typename L::f y1,
                    typename L::i ix, typename L::i iy, typename L::i stride,
                    typename L::i keep, typename L::i spare, kernel_result<L>& out)
 {
-    typedef typename L::f f;
-    typedef typename L::i i;
-    const f scale = L::set1(one_pixel_f);
-    const f left = L::to_float(ix), top = L::to_float(iy);
-    const i cover = L::sub(L::round(L::mul(L::sub(y1, top), scale)),
-                           L::round(L::mul(L::sub(y0, top), scale)));
-    const f right_share = L::sub(
-        L::set1(1.0f), L::mul(L::set1(0.5f), L::add(L::sub(x0, left), L::sub(x1, left))));
-    const i here = L::round(L::mul(L::to_float(cover), right_share));
+    typename L::i at, here, rest;
+    kernel_all<L>(x0, y0, x1, y1, ix, iy, L::to_float(ix), L::to_float(iy), stride, at, here,
+                  rest);
     // Lanes outside keep add nothing to a spare cell of their own.
-    L::store(out.at, L::bit_or(L::bit_and(L::add(L::mul_splat(iy, stride), ix), keep),
-                               L::bit_andnot(keep, spare)));
+    L::store(out.at, L::bit_or(L::bit_and(at, keep), L::bit_andnot(keep, spare)));
     L::store(out.here, L::bit_and(here, keep));
-    L::store(out.rest, L::bit_and(L::sub(cover, here), keep));
+    L::store(out.rest, L::bit_and(rest, keep));
 }
 
 template <class L>
@@ -70,7 +83,24 @@ inline void add_result(uint32_t* cells, const kernel_result<L>& r, int k)
 
 template <class L> inline void add_results(uint32_t* cells, const kernel_result<L>& r)
 {
+    // Unrolled: as a loop its counter costs a third as much again.
+#pragma GCC unroll 8
     for (int k = 0; k < L::count; ++k) add_result(cells, r, k);
+}
+
+// The lanes of mask kept (not zero): all of them straight, else only those,
+// by bitscan, rather than every lane's zeros into spare cells.
+template <class L>
+inline void add_kept(uint32_t* cells, const kernel_result<L>& r, int kept)
+{
+    if (kept == (1 << L::count) - 1) {
+        add_results(cells, r);
+        return;
+    }
+    do {
+        add_result(cells, r, __builtin_ctz(unsigned(kept)));
+        kept &= kept - 1;
+    } while (kept != 0);
 }
 
 // cut_edge for the L::count queued edges from entry `at` on, lanes in step.
@@ -81,7 +111,7 @@ void cut_lanes(const accumulation_buffer& b, const edge_queue& q, int32_t at)
     typedef typename L::i i;
     const f zero = L::zero(), one = L::set1(1.0f);
     const f tiny = L::set1(tiny_extent), inf = L::set1(infinity);
-    const i stride = L::set1_i(int32_t(b.stride)), spare = spare_lanes<L>(b);
+    const i stride = L::set1_i(int32_t(b.stride));
     const f x0 = L::loadu(q.x0 + at), y0 = L::loadu(q.y0 + at);
     const f x1 = L::loadu(q.x1 + at), y1 = L::loadu(q.y1 + at);
     const f dx = L::sub(x1, x0), dy = L::sub(y1, y0);
@@ -93,12 +123,14 @@ void cut_lanes(const accumulation_buffer& b, const edge_queue& q, int32_t at)
     const i minus_one = L::set1_i(-1);
     const i step_ix = L::sub(minus_one, L::add(L::bits(right), L::bits(right)));
     const i step_iy = L::sub(minus_one, L::add(L::bits(down), L::bits(down)));
-    const f step_x = L::to_float(step_ix), step_y = L::to_float(step_iy);
     const f step_tx = L::abs(inv_x), step_ty = L::abs(inv_y);
+    // The next column (row) line from the cell's corner. The corner and the
+    // lines are made afresh from ix and iy each step (exact, small
+    // integers) rather than stepped: fewer vectors live, fewer spilled.
+    const f ahead_x = L::bit_and(right, one), ahead_y = L::bit_and(down, one);
     i ix = L::truncate(x0), iy = L::truncate(y0);
     f left = L::to_float(ix), top = L::to_float(iy);
-    f line_x = L::add(left, L::bit_and(right, one));
-    f line_y = L::add(top, L::bit_and(down, one));
+    f line_x = L::add(left, ahead_x), line_y = L::add(top, ahead_y);
     f tx = L::select(steep_x, L::mul(L::sub(line_x, x0), inv_x), inf);
     f ty = L::select(steep_y, L::mul(L::sub(line_y, y0), inv_y), inf);
     f cx = x0, cy = y0;
@@ -115,17 +147,24 @@ void cut_lanes(const accumulation_buffer& b, const edge_queue& q, int32_t at)
         const f nx = L::select(done, x1, L::select(column, line_x, row_x));
         const f ny = L::select(done, y1, L::select(column, column_y, line_y));
         const f keep = L::bit_and(active, L::neq(cy, ny));
-        if (L::movemask(keep) != 0) {
-            kernel<L>(cx, cy, nx, ny, ix, iy, stride, L::bits(keep), spare, r);
-            add_results(b.cells, r);
+        // After the first step or two most lanes have finished, and lanes
+        // not kept are never added, so their results need no mask.
+        const int live = L::movemask(keep);
+        if (live != 0) {
+            i at, here, rest;
+            kernel_all<L>(cx, cy, nx, ny, ix, iy, left, top, stride, at, here, rest);
+            L::store(r.at, at);
+            L::store(r.here, here);
+            L::store(r.rest, rest);
+            add_kept(b.cells, r, live);
         }
         ix = L::add(ix, L::bit_and(L::bits(column), step_ix));
         iy = L::add(iy, L::bit_and(L::bits(row), step_iy));
-        left = L::add(left, L::bit_and(column, step_x));
-        line_x = L::add(line_x, L::bit_and(column, step_x));
+        left = L::to_float(ix);
+        line_x = L::add(left, ahead_x);
         tx = L::add(tx, L::bit_and(column, step_tx));
-        top = L::add(top, L::bit_and(row, step_y));
-        line_y = L::add(line_y, L::bit_and(row, step_y));
+        top = L::to_float(iy);
+        line_y = L::add(top, ahead_y);
         ty = L::add(ty, L::bit_and(row, step_ty));
         cx = nx;
         cy = ny;
@@ -141,8 +180,11 @@ template <class L> void cut_queued(const accumulation_buffer& b, edge_queue& q, 
     for (; at + L::count <= q.count; at += L::count) cut_lanes<L>(b, q, at);
     int32_t left = q.count - at;
     if (all && left > 0) {
-        for (int32_t i = q.count; i < at + L::count; ++i)
-            q.x0[i] = q.y0[i] = q.x1[i] = q.y1[i] = 0.0f;
+        // Lanes from left on become points at 0: masked in place (at is a
+        // multiple of the lanes, within capacity), not four calls to memset.
+        const typename L::f real = L::floats(L::gt(L::set1_i(left), L::lane_index()));
+        float* const rows[] = {q.x0, q.y0, q.x1, q.y1};
+        for (float* v : rows) L::store(v + at, L::bit_and(real, L::loadu(v + at)));
         cut_lanes<L>(b, q, at);
         left = 0;
     }
@@ -182,18 +224,14 @@ template <class L> struct ring_lanes
     // sweep would cover the whole image.
     void fold_into(ring_bounds& box) const
     {
-        alignas(sizeof(f)) float low_x[L::count], high_x[L::count], low_y[L::count],
-            high_y[L::count];
-        L::store(low_x, x_min);
-        L::store(high_x, x_max);
-        L::store(low_y, y_min);
-        L::store(high_y, y_max);
-        for (int k = 0; k < L::count; ++k) {
-            box.x_min = low_x[k] < box.x_min ? low_x[k] : box.x_min;
-            box.x_max = high_x[k] > box.x_max ? high_x[k] : box.x_max;
-            box.y_min = low_y[k] < box.y_min ? low_y[k] : box.y_min;
-            box.y_max = high_y[k] > box.y_max ? high_y[k] : box.y_max;
-        }
+        // No lane holds a NaN (the filler maps and checks points that
+        // could overflow first), so the order of min and max is free.
+        const float low_x = L::low(x_min), high_x = L::high(x_max);
+        const float low_y = L::low(y_min), high_y = L::high(y_max);
+        box.x_min = low_x < box.x_min ? low_x : box.x_min;
+        box.x_max = high_x > box.x_max ? high_x : box.x_max;
+        box.y_min = low_y < box.y_min ? low_y : box.y_min;
+        box.y_max = high_y > box.y_max ? high_y : box.y_max;
     }
 };
 

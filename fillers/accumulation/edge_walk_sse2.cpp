@@ -65,6 +65,17 @@ struct lanes4
     static i bits(f v) { return _mm_castps_si128(v); }
     static f floats(i v) { return _mm_castsi128_ps(v); }
     static i lane_index() { return _mm_setr_epi32(0, 1, 2, 3); }
+    // The least (greatest) lane: pairs, then neighbours.
+    static float low(f v)
+    {
+        const f h = _mm_min_ps(v, _mm_movehl_ps(v, v));
+        return _mm_cvtss_f32(_mm_min_ss(h, _mm_shuffle_ps(h, h, 1)));
+    }
+    static float high(f v)
+    {
+        const f h = _mm_max_ps(v, _mm_movehl_ps(v, v));
+        return _mm_cvtss_f32(_mm_max_ss(h, _mm_shuffle_ps(h, h, 1)));
+    }
 };
 
 // An edge the one-pixel test turned down: short ones inside the image wait
@@ -95,8 +106,8 @@ void accumulate_ring_sse2(const accumulation_buffer& b, walk_queues& queues,
         edge_lanes<lanes4> e(ring, xs + i, ys + i);
         one_pixel_lanes<lanes4> p(e, ring);
         p.run_kernel(e, ring, r);
-        add_results(b.cells, r);
         const int simple = _mm_movemask_ps(p.one_pixel);
+        if (simple != 0) add_kept(b.cells, r, simple);
         if (simple == 15) continue;
         // The others: short ones queued for cut_lanes, the rest cut or
         // clipped one by one.

@@ -311,6 +311,69 @@ ACCUMULATION_AVX2 inline bool all_equal_avx2(__m256i a, __m256i b)
     return _mm256_movemask_epi8(_mm256_cmpeq_epi16(a, b)) == -1;
 }
 
+// Blends 8 pixels at p with coverages c (eight 16-bit lanes, 0..255), four
+// pixels to each widened half.
+ACCUMULATION_AVX2 inline void blend8_avx2(uint8_t* p, __m128i c, __m256i paint)
+{
+    const __m128i c03 = _mm_unpacklo_epi16(c, c), c47 = _mm_unpackhi_epi16(c, c);
+    const __m256i w0 =
+        _mm256_set_m128i(_mm_unpackhi_epi32(c03, c03), _mm_unpacklo_epi32(c03, c03));
+    const __m256i w1 =
+        _mm256_set_m128i(_mm_unpackhi_epi32(c47, c47), _mm_unpacklo_epi32(c47, c47));
+    const __m128i* at = reinterpret_cast<const __m128i*>(p);
+    const __m256i r0 = mix_lanes_avx2(_mm256_cvtepu8_epi16(_mm_loadu_si128(at)), w0, paint);
+    const __m256i r1 =
+        mix_lanes_avx2(_mm256_cvtepu8_epi16(_mm_loadu_si128(at + 1)), w1, paint);
+    // packus interleaves the halves: pixels 0-1, 4-5, 2-3, 6-7 before the permute.
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p),
+                        _mm256_permute4x64_epi64(_mm256_packus_epi16(r0, r1),
+                                                 _MM_SHUFFLE(3, 1, 2, 0)));
+}
+
+// The sweep for a box at most eight columns wide (a small glyph): one
+// block of eight cells per row from column_begin, unaligned, in place of
+// two aligned blocks of eight the wide loop would take for most such boxes.
+template <bool even_odd>
+ACCUMULATION_AVX2 void sweep_narrow_avx2(const sweep_job& job, __m256i paint, __m256i solid)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const int32_t x = job.column_begin, left = job.width - x;
+    if (left <= 0) {
+        for (int32_t y = job.row_begin; y < job.row_end; ++y)
+            _mm256_storeu_si256(
+                reinterpret_cast<__m256i*>(job.cells + ptrdiff_t(y) * job.cell_stride + x),
+                zero);
+        return;
+    }
+    uint32_t* cells = job.cells + ptrdiff_t(job.row_begin) * job.cell_stride + x;
+    uint8_t* row = job.pixels + ptrdiff_t(job.row_begin) * job.pixel_stride + ptrdiff_t(x) * 4;
+    for (int32_t y = job.row_begin; y < job.row_end;
+         ++y, cells += job.cell_stride, row += job.pixel_stride) {
+        __m256i* at = reinterpret_cast<__m256i*>(cells);
+        const __m256i a = _mm256_loadu_si256(at);
+        if (_mm256_testz_si256(a, a)) continue;
+        _mm256_storeu_si256(at, zero);
+        const __m256i s = prefix8(a, zero);
+        const __m256i v = _mm256_permute4x64_epi64(
+            _mm256_packs_epi32(rule8<even_odd>(s), zero), _MM_SHUFFLE(3, 1, 2, 0));
+        const __m128i c = _mm_mulhrs_epi16(_mm256_castsi256_si128(v), _mm_set1_epi16(255));
+        const __m128i none = _mm_cmpeq_epi16(c, _mm_setzero_si128());
+        if (_mm_movemask_epi8(none) == 0xffff) continue;
+        if (left >= 8) {
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(c, _mm_set1_epi16(255))) == 0xffff)
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(row), solid);
+            else
+                blend8_avx2(row, c, paint);
+        } else {
+            // The row's last pixels: blend a copy, never touch bytes past the row.
+            alignas(32) uint8_t tail[32] = {};
+            std::memcpy(tail, row, size_t(left) * 4);
+            blend8_avx2(tail, c, paint);
+            std::memcpy(row, tail, size_t(left) * 4);
+        }
+    }
+}
+
 template <bool even_odd> ACCUMULATION_AVX2 void sweep_avx2(const sweep_job& job)
 {
     const __m256i paint = _mm256_setr_epi16(
@@ -319,10 +382,15 @@ template <bool even_odd> ACCUMULATION_AVX2 void sweep_avx2(const sweep_job& job)
     const uint32_t solid_word = uint32_t(job.blue) | uint32_t(job.green) << 8 |
                                 uint32_t(job.red) << 16 | 0xff000000u;
     const __m256i solid = _mm256_set1_epi32(int32_t(solid_word));
+    if (job.column_end - job.column_begin <= 8) {
+        sweep_narrow_avx2<even_odd>(job, paint, solid);
+        return;
+    }
     const __m256i zero = _mm256_setzero_si256(), k255 = _mm256_set1_epi16(255);
-    // Cells left of column_begin are zero, so starting on a multiple of 8
-    // changes nothing; reads run at most 15 cells past column_end.
-    const int32_t begin = job.column_begin & ~7, end = job.column_end, width = job.width;
+    // Blocks start at column_begin, unaligned: a box 9 to 16 cells wide is
+    // then one block a row, not two. Reads run at most 15 cells past
+    // column_end.
+    const int32_t begin = job.column_begin, end = job.column_end, width = job.width;
     uint32_t* cells = job.cells + ptrdiff_t(job.row_begin) * job.cell_stride;
     uint8_t* row = job.pixels + ptrdiff_t(job.row_begin) * job.pixel_stride;
     for (int32_t y = job.row_begin; y < job.row_end;
