@@ -25,23 +25,91 @@ inline double clamp_d(double v, double low, double high)
     return v < low ? low : v > high ? high : v;
 }
 
+inline bool on_side(double x, double y)
+{
+    return x == 0.0 || x == 1.0 || y == 0.0 || y == 1.0;
+}
+
+// Where a point on the square's side lies going round it clockwise (x
+// right, y down) from the top left corner: 0 .. 4.
+inline double round_the_side(double x, double y)
+{
+    if (y == 0.0) return x;
+    if (x == 1.0) return 1.0 + y;
+    if (y == 1.0) return 3.0 - x;
+    return 4.0 - y;
+}
+
+// Twice the signed area of the triangle a, b, c.
+inline double orientation(double ax, double ay, double bx, double by, double cx, double cy)
+{
+    return (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
+}
+
+// Whether segments p and q cross, touch or overlap; collinear segments whose
+// boxes meet count as meeting.
+bool segments_meet(double px0, double py0, double px1, double py1, double qx0, double qy0,
+                   double qx1, double qy1)
+{
+    const double p_low_x = px0 < px1 ? px0 : px1, p_high_x = px0 < px1 ? px1 : px0;
+    const double q_low_x = qx0 < qx1 ? qx0 : qx1, q_high_x = qx0 < qx1 ? qx1 : qx0;
+    if (p_high_x < q_low_x || q_high_x < p_low_x) return false;
+    const double p_low_y = py0 < py1 ? py0 : py1, p_high_y = py0 < py1 ? py1 : py0;
+    const double q_low_y = qy0 < qy1 ? qy0 : qy1, q_high_y = qy0 < qy1 ? qy1 : qy0;
+    if (p_high_y < q_low_y || q_high_y < p_low_y) return false;
+    const double d1 = orientation(qx0, qy0, qx1, qy1, px0, py0);
+    const double d2 = orientation(qx0, qy0, qx1, qy1, px1, py1);
+    if ((d1 > 0 && d2 > 0) || (d1 < 0 && d2 < 0)) return false;
+    const double d3 = orientation(px0, py0, px1, py1, qx0, qy0);
+    const double d4 = orientation(px0, py0, px1, py1, qx1, qy1);
+    return !((d3 > 0 && d4 > 0) || (d3 < 0 && d4 < 0));
+}
+
 } // namespace
 
 crossing_pixels::~crossing_pixels()
 {
     delete[] owners;
+    delete[] given_up;
 }
 
 bool crossing_pixels::reserve_image(int32_t width, int32_t height)
 {
     const int64_t count = int64_t(std::max(width, 0)) * std::max(height, 0);
-    if (count <= owner_capacity) return true;
-    uint32_t* bigger = new (std::nothrow) uint32_t[size_t(count)]();
-    if (!bigger) return false;
+    if (count <= pixel_capacity) return true;
+    uint32_t* more_owners = new (std::nothrow) uint32_t[size_t(count)]();
+    float* more_given = new (std::nothrow) float[size_t(count)]();
+    if (!more_owners || !more_given) {
+        delete[] more_owners;
+        delete[] more_given;
+        return false;
+    }
     delete[] owners;
-    owners = bigger;
-    owner_capacity = count;
+    delete[] given_up;
+    owners = more_owners;
+    given_up = more_given;
+    pixel_capacity = count;
     return true;
+}
+
+// Appends a point to the open strand, first dropping the vertices before it
+// that the pixel's budget still covers (see the header).
+void crossing_pixels::push_point(double x, double y)
+{
+    size_t n = points.size();
+    while (n - size_t(open_first) >= 2) {
+        const point& a = points[n - 2];
+        const point& v = points[n - 1];
+        const double twice = orientation(a.x, a.y, v.x, v.y, x, y);
+        const double area = 0.5 * (twice < 0 ? -twice : twice);
+        if (area > budget_left) break;
+        budget_left -= area;
+        points.pop_back();
+        --n;
+    }
+    const point& last = points[n - 1];
+    if (last.x == x && last.y == y) return;
+    points.push_back({x, y});
 }
 
 void crossing_pixels::add_piece(int32_t column, int32_t row, double x0, double y0,
@@ -49,30 +117,82 @@ void crossing_pixels::add_piece(int32_t column, int32_t row, double x0, double y
 {
     if (column >= image_width || column < 0 || row < 0 || row >= image_height) return;
     const double left = column, top = row;
-    const pixel_piece at = {float(clamp_d(x0 - left, 0, 1)), float(clamp_d(y0 - top, 0, 1)),
-                            float(clamp_d(x1 - left, 0, 1)), float(clamp_d(y1 - top, 0, 1)),
-                            chain};
-    // A piece without height adds no cover, but one without length is all
-    // that can go: a flat piece still says where the outline crosses a
-    // pixel's left side (pixel_coverage) and which chains enter the pixel.
-    if (at.y0 == at.y1 && at.x0 == at.x1) return;
+    const double ax = clamp_d(x0 - left, 0, 1), ay = clamp_d(y0 - top, 0, 1);
+    const double bx = clamp_d(x1 - left, 0, 1), by = clamp_d(y1 - top, 0, 1);
+    if (ax == bx && ay == by) return;
     const uint32_t cell = uint32_t(row) * uint32_t(image_width) + uint32_t(column);
     try {
-        pieces.push_back({cell, at});
+        if (!open || cell != open_cell || points.back().x != ax || points.back().y != ay) {
+            close_strand();
+            open = true;
+            open_cell = cell;
+            open_first = int32_t(points.size());
+            budget_left = simplify_budget - double(given_up[cell]);
+            points.push_back({ax, ay});
+        }
+        push_point(bx, by);
+    } catch (const std::bad_alloc&) {
+        out_of_memory = true;
+    }
+}
+
+void crossing_pixels::close_strand()
+{
+    if (!open) return;
+    open = false;
+    const bool first_of_ring = ring_first_open;
+    ring_first_open = false;
+    const int32_t count = int32_t(points.size()) - open_first;
+    if (count < 2) {
+        points.resize(size_t(open_first));
+        return;
+    }
+    const point* p = points.data() + open_first;
+    bool regular = on_side(p[0].x, p[0].y) && on_side(p[count - 1].x, p[count - 1].y) &&
+                   !(p[0].x == p[count - 1].x && p[0].y == p[count - 1].y);
+    for (int32_t k = 1; k + 1 < count; ++k)
+        if (on_side(p[k].x, p[k].y)) regular = false;
+    // A single piece along the side.
+    if (count == 2 && ((p[0].x == p[1].x && (p[0].x == 0.0 || p[0].x == 1.0)) ||
+                       (p[0].y == p[1].y && (p[0].y == 0.0 || p[0].y == 1.0))))
+        regular = false;
+    bool right = false, left = false, down = false, up = false;
+    for (int32_t k = 1; k < count; ++k) {
+        right |= p[k].x > p[k - 1].x;
+        left |= p[k].x < p[k - 1].x;
+        down |= p[k].y > p[k - 1].y;
+        up |= p[k].y < p[k - 1].y;
+    }
+    const bool monotone = !(right && left) || !(down && up);
+    try {
+        strands.push_back({open_cell, open_first, count, -1, regular, monotone});
     } catch (const std::bad_alloc&) {
         out_of_memory = true;
         return;
     }
-    uint32_t& owner = owners[cell];
-    if (owner == 0)
-        owner = chain;
-    else if (owner != chain && owner != marked) {
+    given_up[open_cell] = float(simplify_budget - budget_left);
+    const int32_t index = int32_t(strands.size()) - 1;
+    if (first_of_ring)
+        ring_first = index;
+    else
+        link(index);
+}
+
+void crossing_pixels::link(int32_t index)
+{
+    strand& s = strands[size_t(index)];
+    uint32_t& owner = owners[s.cell];
+    const uint32_t head = owner & ~listed_bit;
+    s.next = int32_t(head) - 1;
+    const bool list = head != 0 || !s.regular || !s.monotone;
+    owner = (owner & listed_bit) | uint32_t(index + 1);
+    if (list && !(owner & listed_bit)) {
         try {
-            marked_cells.push_back(cell);
+            listed.push_back(s.cell);
         } catch (const std::bad_alloc&) {
             out_of_memory = true;
         }
-        owner = marked;
+        owner |= listed_bit;
     }
 }
 
@@ -119,34 +239,39 @@ void crossing_pixels::cut(double x0, double y0, double x1, double y1)
 bool crossing_pixels::add_ring(const matrix_f& m, const float* xs, const float* ys,
                                int32_t edge_count, int32_t width, int32_t height)
 {
-    if (int64_t(width) * height > owner_capacity) return false;
+    if (int64_t(width) * height > pixel_capacity) return false;
     image_width = width;
     image_height = height;
     const double w = width, h = height;
     float x0 = (m.sx * xs[0] + m.shx * ys[0]) + m.tx;
     float y0 = (m.shy * xs[0] + m.sy * ys[0]) + m.ty;
-    int direction = 0; // of the chain being walked: 1 down, -1 up, 0 none yet
-    // A ring starts a chain of its own, even for flat edges before its
-    // first sloped one.
-    ++chain;
+    close_strand();
+    ring_first = -1;
+    ring_first_open = true;
     for (int32_t i = 0; i < edge_count; ++i) {
         const float x1 = (m.sx * xs[i + 1] + m.shx * ys[i + 1]) + m.tx;
         const float y1 = (m.shy * xs[i + 1] + m.sy * ys[i + 1]) + m.ty;
         const double ax = x0, ay = y0, bx = x1, by = y1;
         x0 = x1;
         y0 = y1;
+        if (ax >= 0.0 && ax < w && ay >= 0.0 && ay < h && bx >= 0.0 && bx < w &&
+            by >= 0.0 && by < h) {
+            // Inside the image; most edges of a finely drawn outline stay
+            // inside one pixel.
+            const int32_t column = int32_t(ax), row = int32_t(ay);
+            if (int32_t(bx) == column && int32_t(by) == row)
+                add_piece(column, row, ax, ay, bx, by);
+            else
+                cut(ax, ay, bx, by);
+            continue;
+        }
         if (ay == by) {
-            // Flat: in the chain it lies in; on a row line or outside the
-            // rows it bounds nothing inside a pixel.
+            // Flat: on a row line or outside the rows it bounds nothing
+            // inside a pixel.
             if (!(ay > 0.0 && ay < h)) continue;
             const double xa = clamp_d(ax, 0, w), xb = clamp_d(bx, 0, w);
             if (xa != xb) cut(xa, ay, xb, by);
             continue;
-        }
-        const int d = by > ay ? 1 : -1;
-        if (d != direction) {
-            ++chain;
-            direction = d;
         }
         // The part inside rows [0, height].
         const double dx = bx - ax, dy = by - ay;
@@ -193,70 +318,177 @@ bool crossing_pixels::add_ring(const matrix_f& m, const float* xs, const float* 
                 cut(clamp_d(xa, 0, w), ya, clamp_d(xb, 0, w), yb);
         }
     }
+    // The ring's last strand ends where its first began: in one pixel they
+    // are one strand, the last's points then the first's.
+    if (open && ring_first_open) {
+        // The ring never left its pixel: a closed strand, with no end on
+        // the side.
+        close_strand();
+        if (ring_first >= 0) {
+            strands[size_t(ring_first)].regular = false;
+            link(ring_first);
+        }
+    } else if (open && ring_first >= 0 && strands[size_t(ring_first)].cell == open_cell) {
+        const strand& f = strands[size_t(ring_first)];
+        const point start = points[size_t(f.first)];
+        if (points.back().x == start.x && points.back().y == start.y) {
+            try {
+                for (int32_t k = 1; k < f.count; ++k) {
+                    const point q = points[size_t(f.first + k)];
+                    points.push_back(q);
+                }
+            } catch (const std::bad_alloc&) {
+                out_of_memory = true;
+            }
+            close_strand();
+        } else {
+            close_strand();
+            link(ring_first);
+        }
+    } else {
+        close_strand();
+        if (ring_first >= 0) link(ring_first);
+    }
+    ring_first = -1;
+    ring_first_open = false;
     return !out_of_memory;
+}
+
+// Whether the pixel's strands (at least two, each regular and monotone)
+// leave it holding two windings (within the budget): they alternate round
+// the side, entry then exit, no two ends at one place, and no two of them
+// meet. A pair where the outline comes back along itself (one strand's
+// exit on the side line of the other's entry and the other way round, as a
+// stroke traced there and back) is left out when the loop the two make
+// with the side encloses no more than the pixel's budget still allows:
+// leaving it out changes the winding only inside that loop.
+bool crossing_pixels::strands_separate(uint32_t cell, int32_t head) const
+{
+    constexpr int32_t most_strands = 16, most_meetings = 256;
+    int32_t kept[most_strands];
+    int32_t count = 0;
+    for (int32_t i = head; i >= 0; i = strands[size_t(i)].next) {
+        if (count == most_strands) return false;
+        kept[count++] = i;
+    }
+    double budget = simplify_budget - double(given_up[cell]);
+    auto same_line = [](const point& a, const point& b) {
+        return (a.x == b.x && (a.x == 0.0 || a.x == 1.0)) ||
+               (a.y == b.y && (a.y == 0.0 || a.y == 1.0));
+    };
+    for (int32_t i = 0; i < count; ++i)
+        for (int32_t j = i + 1; j < count; ++j) {
+            const strand& s = strands[size_t(kept[i])];
+            const strand& t = strands[size_t(kept[j])];
+            const point* p = points.data() + s.first;
+            const point* q = points.data() + t.first;
+            if (!same_line(p[s.count - 1], q[0]) || !same_line(q[t.count - 1], p[0]))
+                continue;
+            // The loop's area, bounded by its fan of triangles from p[0].
+            double area = 0;
+            point previous = p[1];
+            auto add = [&](const point& next) {
+                const double twice = orientation(p[0].x, p[0].y, previous.x, previous.y,
+                                                 next.x, next.y);
+                area += 0.5 * (twice < 0 ? -twice : twice);
+                previous = next;
+            };
+            for (int32_t k = 2; k < s.count; ++k) add(p[k]);
+            for (int32_t k = 0; k < t.count; ++k) add(q[k]);
+            if (area > budget) continue;
+            budget -= area;
+            kept[j] = kept[--count];
+            kept[i] = kept[--count];
+            --i;
+            break;
+        }
+    if (count < 2) return true;
+
+    struct end
+    {
+        double at;
+        bool entry;
+    };
+    end ends[2 * most_strands];
+    int32_t segments = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const strand& s = strands[size_t(kept[i])];
+        const point& a = points[size_t(s.first)];
+        const point& b = points[size_t(s.first + s.count - 1)];
+        ends[2 * i] = {round_the_side(a.x, a.y), true};
+        ends[2 * i + 1] = {round_the_side(b.x, b.y), false};
+        segments += s.count - 1;
+    }
+    if (segments * segments > 4 * most_meetings) return false;
+    for (int32_t i = 1; i < 2 * count; ++i) {
+        const end e = ends[i];
+        int32_t j = i;
+        for (; j > 0 && ends[j - 1].at > e.at; --j) ends[j] = ends[j - 1];
+        ends[j] = e;
+    }
+    for (int32_t i = 1; i < 2 * count; ++i)
+        if (ends[i].at == ends[i - 1].at || ends[i].entry == ends[i - 1].entry) return false;
+    for (int32_t i = 0; i < count; ++i) {
+        const strand& s = strands[size_t(kept[i])];
+        for (int32_t j = i + 1; j < count; ++j) {
+            const strand& t = strands[size_t(kept[j])];
+            for (int32_t a = s.first; a + 1 < s.first + s.count; ++a)
+                for (int32_t b = t.first; b + 1 < t.first + t.count; ++b) {
+                    const point &p0 = points[size_t(a)], &p1 = points[size_t(a + 1)];
+                    const point &q0 = points[size_t(b)], &q1 = points[size_t(b + 1)];
+                    if (segments_meet(p0.x, p0.y, p1.x, p1.y, q0.x, q0.y, q1.x, q1.y))
+                        return false;
+                }
+        }
+    }
+    return true;
 }
 
 void crossing_pixels::correct(uint32_t* cells, ptrdiff_t stride, int32_t first_column,
                               bool even_odd)
 {
     marked_count = 0;
-    marked_order.clear();
-    // The marked pixels' pieces gathered by pixel, pixels in image order,
-    // each pixel's in walk order (so by chain, and each chain's in its own
-    // direction): a counting sort, the marked pixels' owners holding their
-    // slots meanwhile (chain numbers stay below the slot bit).
-    constexpr uint32_t slot_bit = 0x80000000u;
-    bool complete = !out_of_memory && !marked_cells.empty();
-    if (complete) {
-        std::sort(marked_cells.begin(), marked_cells.end());
-        try {
-            slot_start.assign(marked_cells.size() + 1, 0);
-        } catch (const std::bad_alloc&) {
-            complete = false;
-        }
-    }
-    if (complete) {
-        for (size_t i = 0; i < marked_cells.size(); ++i)
-            owners[marked_cells[i]] = slot_bit | uint32_t(i);
-        for (const piece& p : pieces)
-            if (owners[p.cell] & slot_bit) ++slot_start[(owners[p.cell] & ~slot_bit) + 1];
-        for (size_t i = 1; i < slot_start.size(); ++i) slot_start[i] += slot_start[i - 1];
-        try {
-            marked_order.resize(slot_start.back());
-        } catch (const std::bad_alloc&) {
-            complete = false;
-        }
-    }
-    if (complete)
-        for (const piece& p : pieces)
-            if (owners[p.cell] & slot_bit)
-                marked_order[slot_start[owners[p.cell] & ~slot_bit]++] = p;
-    for (const piece& p : pieces) owners[p.cell] = 0;
-    pieces.clear();
-    marked_cells.clear();
-    chain = 0;
-    out_of_memory = false;
-    if (!complete) {
-        marked_order.clear();
-        return;
-    }
+    close_strand();
+    if (!out_of_memory) std::sort(listed.begin(), listed.end());
 
     constexpr double one_pixel = accumulation_buffer::one_pixel;
     const uint32_t width = uint32_t(image_width);
     uint32_t row = 0xffffffffu, next_column = 0; // the running sum's place
     uint32_t sum = 0; // of the row's cells before next_column, wrapping as the sweep's
-    size_t begin = 0;
-    while (begin < marked_order.size()) {
-        const uint32_t cell = marked_order[begin].cell;
-        size_t end = begin;
-        local.clear();
-        double here = 0; // what the pixel's own pieces put into its cell [1/one_pixel]
-        for (; end < marked_order.size() && marked_order[end].cell == cell; ++end) {
-            const pixel_piece& a = marked_order[end].at;
-            local.push_back(a);
-            here += (double(a.y1) - a.y0) * one_pixel * (1.0 - 0.5 * (double(a.x0) + a.x1));
+    for (size_t l = 0; !out_of_memory && l < listed.size(); ++l) {
+        const uint32_t cell = listed[l];
+        const int32_t head = int32_t(owners[cell] & ~listed_bit) - 1;
+        int32_t strand_count = 0;
+        bool exact_needed = false;
+        for (int32_t i = head; i >= 0; i = strands[size_t(i)].next) {
+            ++strand_count;
+            exact_needed |= !strands[size_t(i)].regular || !strands[size_t(i)].monotone;
         }
-        begin = end;
+        if (!exact_needed && strand_count < 2) continue;
+        if (!exact_needed && strands_separate(cell, head)) continue;
+
+        // The pixel's pieces, strand by strand, each cut into chains where
+        // it turns in y.
+        local.clear();
+        uint32_t chain = 0;
+        double here = 0; // what the pixel's own pieces put into its cell [1/one_pixel]
+        for (int32_t i = head; i >= 0; i = strands[size_t(i)].next) {
+            const strand& s = strands[size_t(i)];
+            ++chain;
+            int direction = 0;
+            for (int32_t k = s.first; k + 1 < s.first + s.count; ++k) {
+                const point &a = points[size_t(k)], &b = points[size_t(k + 1)];
+                if (b.y != a.y) {
+                    const int d = b.y > a.y ? 1 : -1;
+                    if (direction != 0 && d != direction) ++chain;
+                    direction = d;
+                }
+                const pixel_piece piece = {float(a.x), float(a.y), float(b.x), float(b.y), chain};
+                local.push_back(piece);
+                here += (double(piece.y1) - piece.y0) * one_pixel *
+                        (1.0 - 0.5 * (double(piece.x0) + piece.x1));
+            }
+        }
         ++marked_count;
         const uint32_t y = cell / width, x = cell % width;
         uint32_t* row_cells = cells + ptrdiff_t(y) * stride;
@@ -278,4 +510,13 @@ void crossing_pixels::correct(uint32_t* cells, ptrdiff_t stride, int32_t first_c
         row_cells[x + 1] -= delta;
         sum = target;
     }
+    for (const strand& s : strands) {
+        owners[s.cell] = 0;
+        given_up[s.cell] = 0;
+    }
+    points.clear();
+    strands.clear();
+    listed.clear();
+    ring_first = -1;
+    out_of_memory = false;
 }
