@@ -94,22 +94,41 @@ bool crossing_pixels::reserve_image(int32_t width, int32_t height)
 
 // Appends a point to the open strand, first dropping the vertices before it
 // that the pixel's budget still covers (see the header).
-void crossing_pixels::push_point(double x, double y)
+// Appends a point to the open strand as walked, keeping the area of its
+// fan of triangles from the strand's first point, which bounds what
+// replacing the strand by its chord would change.
+inline void crossing_pixels::push_point(double x, double y)
 {
-    size_t n = points.size();
-    while (n - size_t(open_first) >= 2) {
-        const point& a = points[n - 2];
-        const point& v = points[n - 1];
-        const double twice = orientation(a.x, a.y, v.x, v.y, x, y);
-        const double area = 0.5 * (twice < 0 ? -twice : twice);
-        if (area > budget_left) break;
-        budget_left -= area;
-        points.pop_back();
-        --n;
-    }
-    const point& last = points[n - 1];
+    const point& last = points.back();
     if (last.x == x && last.y == y) return;
+    const point& first = points[size_t(open_first)];
+    const double twice = orientation(first.x, first.y, last.x, last.y, x, y);
+    open_fan += twice < 0 ? -twice : twice;
     points.push_back({x, y});
+}
+
+// The open strand's points from the second on, walked again: a vertex is
+// dropped while the triangle it spans with its neighbours fits the budget.
+void crossing_pixels::simplify_open()
+{
+    const size_t first = size_t(open_first);
+    size_t n = first + 1;
+    for (size_t k = first + 1; k < points.size(); ++k) {
+        const point c = points[k];
+        while (n - first >= 2) {
+            const point& a = points[n - 2];
+            const point& v = points[n - 1];
+            const double twice = orientation(a.x, a.y, v.x, v.y, c.x, c.y);
+            const double area = 0.5 * (twice < 0 ? -twice : twice);
+            if (area > budget_left) break;
+            budget_left -= area;
+            --n;
+        }
+        const point& last = points[n - 1];
+        if (last.x == c.x && last.y == c.y) continue;
+        points[n++] = c;
+    }
+    points.resize(n);
 }
 
 void crossing_pixels::add_piece(int32_t column, int32_t row, double x0, double y0,
@@ -126,8 +145,11 @@ void crossing_pixels::add_piece(int32_t column, int32_t row, double x0, double y
             close_strand();
             open = true;
             open_cell = cell;
+            open_column = column;
+            open_row = row;
             open_first = int32_t(points.size());
             budget_left = simplify_budget - double(given_up[cell]);
+            open_fan = 0;
             points.push_back({ax, ay});
         }
         push_point(bx, by);
@@ -142,10 +164,39 @@ void crossing_pixels::close_strand()
     open = false;
     const bool first_of_ring = ring_first_open;
     ring_first_open = false;
-    const int32_t count = int32_t(points.size()) - open_first;
+    int32_t count = int32_t(points.size()) - open_first;
     if (count < 2) {
         points.resize(size_t(open_first));
         return;
+    }
+    // A strand close to its chord becomes the chord; one that turns both
+    // ways in x and in y is simplified first, then judged as it stands.
+    auto turns_both_ways = [&] {
+        bool right = false, left = false, down = false, up = false;
+        const point* p = points.data() + open_first;
+        for (int32_t k = 1; k < count; ++k) {
+            right |= p[k].x > p[k - 1].x;
+            left |= p[k].x < p[k - 1].x;
+            down |= p[k].y > p[k - 1].y;
+            up |= p[k].y < p[k - 1].y;
+        }
+        return right && left && down && up;
+    };
+    bool monotone = true;
+    if (count > 2 && 0.5 * open_fan <= budget_left) {
+        budget_left -= 0.5 * open_fan;
+        points[size_t(open_first) + 1] = points.back();
+        points.resize(size_t(open_first) + 2);
+        count = 2;
+    } else if (count > 2 && turns_both_ways()) {
+        simplify_open();
+        count = int32_t(points.size()) - open_first;
+        if (count < 2) {
+            given_up[open_cell] = float(simplify_budget - budget_left);
+            points.resize(size_t(open_first));
+            return;
+        }
+        monotone = !turns_both_ways();
     }
     const point* p = points.data() + open_first;
     bool regular = on_side(p[0].x, p[0].y) && on_side(p[count - 1].x, p[count - 1].y) &&
@@ -156,14 +207,6 @@ void crossing_pixels::close_strand()
     if (count == 2 && ((p[0].x == p[1].x && (p[0].x == 0.0 || p[0].x == 1.0)) ||
                        (p[0].y == p[1].y && (p[0].y == 0.0 || p[0].y == 1.0))))
         regular = false;
-    bool right = false, left = false, down = false, up = false;
-    for (int32_t k = 1; k < count; ++k) {
-        right |= p[k].x > p[k - 1].x;
-        left |= p[k].x < p[k - 1].x;
-        down |= p[k].y > p[k - 1].y;
-        up |= p[k].y < p[k - 1].y;
-    }
-    const bool monotone = !(right && left) || !(down && up);
     try {
         strands.push_back({open_cell, open_first, count, -1, regular, monotone});
     } catch (const std::bad_alloc&) {
@@ -248,12 +291,42 @@ bool crossing_pixels::add_ring(const matrix_f& m, const float* xs, const float* 
     close_strand();
     ring_first = -1;
     ring_first_open = true;
+    // While chained, the open strand ends at the next edge's start, inside
+    // its pixel, whose corner, the strand's first and last points and the
+    // fan added since are kept here.
+    bool chained = false;
+    float cell_left = 0, cell_top = 0;
+    double first_x = 0, first_y = 0, last_x = 0, last_y = 0, run_fan = 0;
     for (int32_t i = 0; i < edge_count; ++i) {
         const float x1 = (m.sx * xs[i + 1] + m.shx * ys[i + 1]) + m.tx;
         const float y1 = (m.shy * xs[i + 1] + m.sy * ys[i + 1]) + m.ty;
+        // Most edges of a finely drawn outline go on inside the pixel the
+        // last one ended in: a run of them is added here, its fan kept in a
+        // register.
+        if (chained && x1 >= cell_left && x1 < cell_left + 1.0f && y1 >= cell_top &&
+            y1 < cell_top + 1.0f) {
+            const double lx = double(x1) - cell_left, ly = double(y1) - cell_top;
+            const double twice =
+                (last_x - first_x) * (ly - first_y) - (last_y - first_y) * (lx - first_x);
+            run_fan += twice < 0 ? -twice : twice;
+            try {
+                points.push_back({lx, ly});
+            } catch (const std::bad_alloc&) {
+                out_of_memory = true;
+            }
+            last_x = lx;
+            last_y = ly;
+            x0 = x1;
+            y0 = y1;
+            continue;
+        }
+        open_fan += run_fan;
+        run_fan = 0;
         const double ax = x0, ay = y0, bx = x1, by = y1;
         x0 = x1;
         y0 = y1;
+        const bool b_inside = bx >= 0.0 && bx < w && by >= 0.0 && by < h;
+        chained = false;
         if (ax >= 0.0 && ax < w && ay >= 0.0 && ay < h && bx >= 0.0 && bx < w &&
             by >= 0.0 && by < h) {
             // Inside the image; most edges of a finely drawn outline stay
@@ -263,6 +336,17 @@ bool crossing_pixels::add_ring(const matrix_f& m, const float* xs, const float* 
                 add_piece(column, row, ax, ay, bx, by);
             else
                 cut(ax, ay, bx, by);
+            chained = b_inside && open && int32_t(bx) == open_column &&
+                      int32_t(by) == open_row && points.back().x == bx - open_column &&
+                      points.back().y == by - open_row;
+            if (chained) {
+                cell_left = float(open_column);
+                cell_top = float(open_row);
+                first_x = points[size_t(open_first)].x;
+                first_y = points[size_t(open_first)].y;
+                last_x = points.back().x;
+                last_y = points.back().y;
+            }
             continue;
         }
         if (ay == by) {
@@ -318,6 +402,7 @@ bool crossing_pixels::add_ring(const matrix_f& m, const float* xs, const float* 
                 cut(clamp_d(xa, 0, w), ya, clamp_d(xb, 0, w), yb);
         }
     }
+    open_fan += run_fan;
     // The ring's last strand ends where its first began: in one pixel they
     // are one strand, the last's points then the first's.
     if (open && ring_first_open) {
@@ -335,7 +420,7 @@ bool crossing_pixels::add_ring(const matrix_f& m, const float* xs, const float* 
             try {
                 for (int32_t k = 1; k < f.count; ++k) {
                     const point q = points[size_t(f.first + k)];
-                    points.push_back(q);
+                    push_point(q.x, q.y);
                 }
             } catch (const std::bad_alloc&) {
                 out_of_memory = true;

@@ -98,6 +98,7 @@ private:
     void cut(double x0, double y0, double x1, double y1);
     void add_piece(int32_t column, int32_t row, double x0, double y0, double x1, double y1);
     void push_point(double x, double y);
+    void simplify_open();
     void close_strand();
     void link(int32_t index);
     bool strands_separate(uint32_t cell, int32_t head) const;
@@ -117,9 +118,11 @@ private:
 
     // The strand being walked.
     uint32_t open_cell = 0;
+    int32_t open_column = 0, open_row = 0;
     bool open = false;
     int32_t open_first = 0;  // its first point
     double budget_left = 0;  // [pixels] its pixel may still give up
+    double open_fan = 0;     // twice its fan's area from its first point [pixels]
     int32_t ring_first = -1; // the ring's first strand, linked at the ring's end
     bool ring_first_open = false;
 
