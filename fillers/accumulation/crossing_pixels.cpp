@@ -30,6 +30,12 @@ inline bool on_side(double x, double y)
     return x == 0.0 || x == 1.0 || y == 0.0 || y == 1.0;
 }
 
+template <class point_type>
+inline bool same_side_line(const point_type& a, const point_type& b)
+{
+    return (a.x == b.x && (a.x == 0.0 || a.x == 1.0)) || (a.y == b.y && (a.y == 0.0 || a.y == 1.0));
+}
+
 // Where a point on the square's side lies going round it clockwise (x
 // right, y down) from the top left corner: 0 .. 4.
 inline double round_the_side(double x, double y)
@@ -199,16 +205,18 @@ void crossing_pixels::close_strand()
         monotone = !turns_both_ways();
     }
     const point* p = points.data() + open_first;
-    bool regular = on_side(p[0].x, p[0].y) && on_side(p[count - 1].x, p[count - 1].y) &&
-                   !(p[0].x == p[count - 1].x && p[0].y == p[count - 1].y);
-    for (int32_t k = 1; k + 1 < count; ++k)
-        if (on_side(p[k].x, p[k].y)) regular = false;
-    // A single piece along the side.
-    if (count == 2 && ((p[0].x == p[1].x && (p[0].x == 0.0 || p[0].x == 1.0)) ||
-                       (p[0].y == p[1].y && (p[0].y == 0.0 || p[0].y == 1.0))))
-        regular = false;
+    int32_t kind = monotone ? simple : other;
+    const point &a = p[0], &b = p[count - 1];
+    if (count == 2 && ((a.x == b.x && a.y == b.y) ||
+                       (a.x == b.x && (a.x == 0.0 || a.x == 1.0)) ||
+                       (a.y == b.y && (a.y == 0.0 || a.y == 1.0))))
+        kind = on_side_only;
+    else if (!on_side(a.x, a.y) || !on_side(b.x, b.y) || (a.x == b.x && a.y == b.y))
+        kind = other;
+    for (int32_t k = 1; kind == simple && k + 1 < count; ++k)
+        if (on_side(p[k].x, p[k].y)) kind = other;
     try {
-        strands.push_back({open_cell, open_first, count, -1, regular, monotone});
+        strands.push_back({open_cell, open_first, count, -1, kind});
     } catch (const std::bad_alloc&) {
         out_of_memory = true;
         return;
@@ -226,8 +234,31 @@ void crossing_pixels::link(int32_t index)
     strand& s = strands[size_t(index)];
     uint32_t& owner = owners[s.cell];
     const uint32_t head = owner & ~listed_bit;
+    // The outline coming straight back through the pixel along the piece
+    // it went by last (a stroke traced there and back): the two go when
+    // the loop they make with the side fits the budget. Ends on the left
+    // side must meet exactly, as the exact path reads the winding there
+    // from them.
+    if (head != 0 && s.count == 2 && s.kind == simple) {
+        const strand& h = strands[head - 1];
+        const point* p = points.data() + h.first;
+        const point* q = points.data() + s.first;
+        if (h.count == 2 && h.kind == simple && same_side_line(p[1], q[0]) &&
+            same_side_line(q[1], p[0]) &&
+            (p[1].x != 0.0 || (p[1].x == q[0].x && p[1].y == q[0].y)) &&
+            (p[0].x != 0.0 || (p[0].x == q[1].x && p[0].y == q[1].y))) {
+            const double t1 = orientation(p[0].x, p[0].y, p[1].x, p[1].y, q[0].x, q[0].y);
+            const double t2 = orientation(p[0].x, p[0].y, q[0].x, q[0].y, q[1].x, q[1].y);
+            const double area = 0.5 * ((t1 < 0 ? -t1 : t1) + (t2 < 0 ? -t2 : t2));
+            if (double(given_up[s.cell]) + area <= simplify_budget) {
+                given_up[s.cell] = float(double(given_up[s.cell]) + area);
+                owner = (owner & listed_bit) | uint32_t(h.next + 1);
+                return;
+            }
+        }
+    }
     s.next = int32_t(head) - 1;
-    const bool list = head != 0 || !s.regular || !s.monotone;
+    const bool list = head != 0 || s.kind == other;
     owner = (owner & listed_bit) | uint32_t(index + 1);
     if (list && !(owner & listed_bit)) {
         try {
@@ -410,7 +441,7 @@ bool crossing_pixels::add_ring(const matrix_f& m, const float* xs, const float* 
         // the side.
         close_strand();
         if (ring_first >= 0) {
-            strands[size_t(ring_first)].regular = false;
+            strands[size_t(ring_first)].kind = other;
             link(ring_first);
         }
     } else if (open && ring_first >= 0 && strands[size_t(ring_first)].cell == open_cell) {
@@ -439,7 +470,8 @@ bool crossing_pixels::add_ring(const matrix_f& m, const float* xs, const float* 
     return !out_of_memory;
 }
 
-// Whether the pixel's strands (at least two, each regular and monotone)
+// Whether the pixel's strands (at least two, none of kind other; those
+// along the side bound nothing inside and are passed over)
 // leave it holding two windings (within the budget): they alternate round
 // the side, entry then exit, no two ends at one place, and no two of them
 // meet. A pair where the outline comes back along itself (one strand's
@@ -453,21 +485,18 @@ bool crossing_pixels::strands_separate(uint32_t cell, int32_t head) const
     int32_t kept[most_strands];
     int32_t count = 0;
     for (int32_t i = head; i >= 0; i = strands[size_t(i)].next) {
+        if (strands[size_t(i)].kind == on_side_only) continue;
         if (count == most_strands) return false;
         kept[count++] = i;
     }
     double budget = simplify_budget - double(given_up[cell]);
-    auto same_line = [](const point& a, const point& b) {
-        return (a.x == b.x && (a.x == 0.0 || a.x == 1.0)) ||
-               (a.y == b.y && (a.y == 0.0 || a.y == 1.0));
-    };
     for (int32_t i = 0; i < count; ++i)
         for (int32_t j = i + 1; j < count; ++j) {
             const strand& s = strands[size_t(kept[i])];
             const strand& t = strands[size_t(kept[j])];
             const point* p = points.data() + s.first;
             const point* q = points.data() + t.first;
-            if (!same_line(p[s.count - 1], q[0]) || !same_line(q[t.count - 1], p[0]))
+            if (!same_side_line(p[s.count - 1], q[0]) || !same_side_line(q[t.count - 1], p[0]))
                 continue;
             // The loop's area, bounded by its fan of triangles from p[0].
             double area = 0;
@@ -546,8 +575,8 @@ void crossing_pixels::correct(uint32_t* cells, ptrdiff_t stride, int32_t first_c
         int32_t strand_count = 0;
         bool exact_needed = false;
         for (int32_t i = head; i >= 0; i = strands[size_t(i)].next) {
-            ++strand_count;
-            exact_needed |= !strands[size_t(i)].regular || !strands[size_t(i)].monotone;
+            strand_count += strands[size_t(i)].kind != on_side_only;
+            exact_needed |= strands[size_t(i)].kind == other;
         }
         if (!exact_needed && strand_count < 2) continue;
         if (!exact_needed && strands_separate(cell, head)) continue;
@@ -568,6 +597,7 @@ void crossing_pixels::correct(uint32_t* cells, ptrdiff_t stride, int32_t first_c
                     if (direction != 0 && d != direction) ++chain;
                     direction = d;
                 }
+                if (a.x == b.x && a.y == b.y) continue;
                 const pixel_piece piece = {float(a.x), float(a.y), float(b.x), float(b.y), chain};
                 local.push_back(piece);
                 here += (double(piece.y1) - piece.y0) * one_pixel *

@@ -91,9 +91,12 @@ private:
         int32_t first;  // its first point in points
         int32_t count;  // its points, at least two
         int32_t next;   // the pixel's next strand, -1 after its last
-        bool regular;   // both ends on the square's side, nothing else on it
-        bool monotone;  // in x or in y
+        int32_t kind;   // one of the below
     };
+    // simple: both ends on the square's side, apart, nothing else on it,
+    // monotone in x or in y. on_side: a piece along the side, or no length:
+    // bounds nothing inside. other: anything else; its pixel is exact.
+    enum : int32_t { simple, on_side_only, other };
 
     void cut(double x0, double y0, double x1, double y1);
     void add_piece(int32_t column, int32_t row, double x0, double y0, double x1, double y1);
