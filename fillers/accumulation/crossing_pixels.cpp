@@ -137,13 +137,10 @@ void crossing_pixels::simplify_open()
     points.resize(n);
 }
 
-void crossing_pixels::add_piece(int32_t column, int32_t row, double x0, double y0,
-                                double x1, double y1)
+void crossing_pixels::add_piece(int32_t column, int32_t row, double ax, double ay,
+                                double bx, double by)
 {
     if (column >= image_width || column < 0 || row < 0 || row >= image_height) return;
-    const double left = column, top = row;
-    const double ax = clamp_d(x0 - left, 0, 1), ay = clamp_d(y0 - top, 0, 1);
-    const double bx = clamp_d(x1 - left, 0, 1), by = clamp_d(y1 - top, 0, 1);
     if (ax == bx && ay == by) return;
     const uint32_t cell = uint32_t(row) * uint32_t(image_width) + uint32_t(column);
     try {
@@ -270,39 +267,78 @@ void crossing_pixels::link(int32_t index)
     }
 }
 
+// A piece from one point on the pixel's side to another, a strand by
+// itself; no strand is open.
+inline void crossing_pixels::add_whole_piece(int32_t column, int32_t row, double ax,
+                                             double ay, double bx, double by)
+{
+    if (column >= image_width || column < 0 || row < 0 || row >= image_height) return;
+    if (ax == bx && ay == by) return;
+    const uint32_t cell = uint32_t(row) * uint32_t(image_width) + uint32_t(column);
+    const int32_t kind = same_side_line(point{ax, ay}, point{bx, by}) ? on_side_only : simple;
+    try {
+        const int32_t first = int32_t(points.size());
+        points.push_back({ax, ay});
+        points.push_back({bx, by});
+        strands.push_back({cell, first, 2, -1, kind});
+    } catch (const std::bad_alloc&) {
+        out_of_memory = true;
+        return;
+    }
+    link(int32_t(strands.size()) - 1);
+}
+
 // An edge inside the image, cut at every row and column line it crosses, in
 // its own direction; a cut point lies exactly on its line, so that a piece
-// ending on a pixel's left side has x exactly 0 there.
+// ending on a pixel's side has that coordinate exactly 0 or 1 there. The
+// first piece may go on the open strand, the ones between are strands of
+// their own, the last opens one.
 void crossing_pixels::cut(double x0, double y0, double x1, double y1)
 {
     const double dx = x1 - x0, dy = y1 - y0;
     const int step_x = dx > 0 ? 1 : -1, step_y = dy > 0 ? 1 : -1;
-    double line_x = dx > 0 ? floor_non_negative(x0) + 1 : ceil_non_negative(x0) - 1;
-    double line_y = dy > 0 ? floor_non_negative(y0) + 1 : ceil_non_negative(y0) - 1;
+    // The pixel of the first piece: the one the edge leaves its start into.
+    int32_t column = dx < 0 ? int32_t(ceil_non_negative(x0)) - 1 : int32_t(x0);
+    int32_t row = dy < 0 ? int32_t(ceil_non_negative(y0)) - 1 : int32_t(y0);
+    double line_x = dx > 0 ? double(column) + 1 : double(column);
+    double line_y = dy > 0 ? double(row) + 1 : double(row);
     double tx = dx != 0 ? (line_x - x0) / dx : 2.0;
     double ty = dy != 0 ? (line_y - y0) / dy : 2.0;
     double cx = x0, cy = y0;
+    bool first = true;
     for (;;) {
         double nx, ny;
         const bool done = tx >= 1.0 && ty >= 1.0;
-        const bool column = !done && tx <= ty;
-        const bool row = !done && ty <= tx;
+        const bool across_column = !done && tx <= ty;
+        const bool across_row = !done && ty <= tx;
         if (done) {
             nx = x1;
             ny = y1;
         } else {
-            nx = column ? line_x : x0 + ty * dx;
-            ny = row ? line_y : y0 + tx * dy;
+            nx = across_column ? line_x : x0 + ty * dx;
+            ny = across_row ? line_y : y0 + tx * dy;
         }
-        const double mid_x = 0.5 * (cx + nx), mid_y = 0.5 * (cy + ny);
-        add_piece(int32_t(mid_x), int32_t(mid_y), cx, cy, nx, ny);
-        if (done) return;
-        if (column) {
+        const double left = column, top = row;
+        const double ax = std::min(std::max(cx - left, 0.0), 1.0);
+        const double ay = std::min(std::max(cy - top, 0.0), 1.0);
+        const double bx = std::min(std::max(nx - left, 0.0), 1.0);
+        const double by = std::min(std::max(ny - top, 0.0), 1.0);
+        if (first || done) {
+            add_piece(column, row, ax, ay, bx, by);
+            if (done) return;
+            close_strand();
+            first = false;
+        } else {
+            add_whole_piece(column, row, ax, ay, bx, by);
+        }
+        if (across_column) {
             line_x += step_x;
+            column += step_x;
             tx = (line_x - x0) / dx;
         }
-        if (row) {
+        if (across_row) {
             line_y += step_y;
+            row += step_y;
             ty = (line_y - y0) / dy;
         }
         cx = nx;
@@ -364,7 +400,7 @@ bool crossing_pixels::add_ring(const matrix_f& m, const float* xs, const float* 
             // inside one pixel.
             const int32_t column = int32_t(ax), row = int32_t(ay);
             if (int32_t(bx) == column && int32_t(by) == row)
-                add_piece(column, row, ax, ay, bx, by);
+                add_piece(column, row, ax - column, ay - row, bx - column, by - row);
             else
                 cut(ax, ay, bx, by);
             chained = b_inside && open && int32_t(bx) == open_column &&
