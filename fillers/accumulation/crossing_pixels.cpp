@@ -109,8 +109,12 @@ inline void crossing_pixels::push_point(double x, double y)
     if (last.x == x && last.y == y) return;
     const point& first = points[size_t(open_first)];
     const double twice = orientation(first.x, first.y, last.x, last.y, x, y);
-    open_fan += twice < 0 ? -twice : twice;
-    points.push_back({x, y});
+    open_fan += std::fabs(twice);
+    {
+        point* q = points.add();
+        q->x = x;
+        q->y = y;
+    }
 }
 
 // The open strand's points from the second on, walked again: a vertex is
@@ -153,7 +157,9 @@ void crossing_pixels::add_piece(int32_t column, int32_t row, double ax, double a
             open_first = int32_t(points.size());
             budget_left = simplify_budget - double(given_up[cell]);
             open_fan = 0;
-            points.push_back({ax, ay});
+            point* q = points.add();
+            q->x = ax;
+            q->y = ay;
         }
         push_point(bx, by);
     } catch (const std::bad_alloc&) {
@@ -213,7 +219,12 @@ void crossing_pixels::close_strand()
     for (int32_t k = 1; kind == simple && k + 1 < count; ++k)
         if (on_side(p[k].x, p[k].y)) kind = other;
     try {
-        strands.push_back({open_cell, open_first, count, -1, kind});
+        strand* t = strands.add();
+        t->cell = open_cell;
+        t->first = open_first;
+        t->count = count;
+        t->next = -1;
+        t->kind = kind;
     } catch (const std::bad_alloc&) {
         out_of_memory = true;
         return;
@@ -278,9 +289,18 @@ inline void crossing_pixels::add_whole_piece(int32_t column, int32_t row, double
     const int32_t kind = same_side_line(point{ax, ay}, point{bx, by}) ? on_side_only : simple;
     try {
         const int32_t first = int32_t(points.size());
-        points.push_back({ax, ay});
-        points.push_back({bx, by});
-        strands.push_back({cell, first, 2, -1, kind});
+        point* q = points.add();
+        q->x = ax;
+        q->y = ay;
+        q = points.add();
+        q->x = bx;
+        q->y = by;
+        strand* t = strands.add();
+        t->cell = cell;
+        t->first = first;
+        t->count = 2;
+        t->next = -1;
+        t->kind = kind;
     } catch (const std::bad_alloc&) {
         out_of_memory = true;
         return;
@@ -375,9 +395,11 @@ bool crossing_pixels::add_ring(const matrix_f& m, const float* xs, const float* 
             const double lx = double(x1) - cell_left, ly = double(y1) - cell_top;
             const double twice =
                 (last_x - first_x) * (ly - first_y) - (last_y - first_y) * (lx - first_x);
-            run_fan += twice < 0 ? -twice : twice;
+            run_fan += std::fabs(twice);
             try {
-                points.push_back({lx, ly});
+                point* q = points.add();
+                q->x = lx;
+                q->y = ly;
             } catch (const std::bad_alloc&) {
                 out_of_memory = true;
             }

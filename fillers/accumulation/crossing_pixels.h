@@ -44,6 +44,57 @@
 #include "fillers/accumulation/pixel_coverage.h"
 #include "harness/geometry.h"
 
+// A growable array of trivially copyable T that keeps its memory: add
+// hands out the next slot for the caller to fill field by field (a whole
+// struct copied in would go through the stack).
+template <class T>
+class scratch_array
+{
+public:
+    scratch_array() = default;
+    ~scratch_array() { delete[] items; }
+    scratch_array(const scratch_array&) = delete;
+    scratch_array& operator=(const scratch_array&) = delete;
+
+    T* data() { return items; }
+    const T* data() const { return items; }
+    size_t size() const { return count; }
+    bool empty() const { return count == 0; }
+    T& operator[](size_t i) { return items[i]; }
+    const T& operator[](size_t i) const { return items[i]; }
+    T& back() { return items[count - 1]; }
+    T* begin() { return items; }
+    T* end() { return items + count; }
+    void clear() { count = 0; }
+    // Throws std::bad_alloc when growing fails; the contents then stay.
+    T* add()
+    {
+        if (count == capacity) grow(count + 1);
+        return items + count++;
+    }
+    // New elements are left unset.
+    void resize(size_t n)
+    {
+        if (n > capacity) grow(n);
+        count = n;
+    }
+
+private:
+    __attribute__((noinline)) void grow(size_t need)
+    {
+        size_t more = capacity < 64 ? 64 : 2 * capacity;
+        if (more < need) more = need;
+        T* bigger = new T[more];
+        for (size_t i = 0; i < count; ++i) bigger[i] = items[i];
+        delete[] items;
+        items = bigger;
+        capacity = more;
+    }
+
+    T* items = nullptr;
+    size_t count = 0, capacity = 0;
+};
+
 class crossing_pixels
 {
 public:
@@ -116,8 +167,8 @@ private:
     float* given_up = nullptr;  // per pixel: area dropped by simplification
     int64_t pixel_capacity = 0; // [pixels]
 
-    std::vector<point> points;   // this fill's strands' points, strand by strand
-    std::vector<strand> strands; // this fill's
+    scratch_array<point> points;   // this fill's strands' points, strand by strand
+    scratch_array<strand> strands; // this fill's
     std::vector<uint32_t> listed; // pixels that may need the exact path
     std::vector<pixel_piece> local; // one pixel's pieces
     pixel_coverage exact;
