@@ -641,28 +641,8 @@ void crossing_pixels::correct(uint32_t* cells, ptrdiff_t stride, int32_t first_c
 
         // The pixel's pieces, strand by strand, each cut into chains where
         // it turns in y.
-        local.clear();
-        uint32_t chain = 0;
         double here = 0; // what the pixel's own pieces put into its cell [1/one_pixel]
-        for (int32_t i = head; i >= 0; i = strands[size_t(i)].next) {
-            const strand& s = strands[size_t(i)];
-            ++chain;
-            int direction = 0;
-            for (int32_t k = s.first; k + 1 < s.first + s.count; ++k) {
-                const point &a = points[size_t(k)], &b = points[size_t(k + 1)];
-                if (b.y != a.y) {
-                    const int d = b.y > a.y ? 1 : -1;
-                    if (direction != 0 && d != direction) ++chain;
-                    direction = d;
-                }
-                if (a.x == b.x && a.y == b.y) continue;
-                const pixel_piece piece = {float(a.x), float(a.y), float(b.x), float(b.y), chain};
-                local.push_back(piece);
-                here += (double(piece.y1) - piece.y0) * one_pixel *
-                        (1.0 - 0.5 * (double(piece.x0) + piece.x1));
-            }
-        }
-        ++marked_count;
+        double coverage = 0;
         const uint32_t y = cell / width, x = cell % width;
         uint32_t* row_cells = cells + ptrdiff_t(y) * stride;
         if (y != row) {
@@ -671,11 +651,38 @@ void crossing_pixels::correct(uint32_t* cells, ptrdiff_t stride, int32_t first_c
             sum = 0;
         }
         for (; next_column <= x; ++next_column) sum += row_cells[next_column];
-        // sum is now the pixel's integrated winding; less its own pieces'
-        // share it is its left side's.
-        const double left_area = (double(int32_t(sum)) - here) / one_pixel;
-        const double coverage = exact.compute(local.data(), int32_t(local.size()),
-                                              left_area, even_odd);
+        try {
+            local.clear();
+            uint32_t chain = 0;
+            for (int32_t i = head; i >= 0; i = strands[size_t(i)].next) {
+                const strand& s = strands[size_t(i)];
+                ++chain;
+                int direction = 0;
+                for (int32_t k = s.first; k + 1 < s.first + s.count; ++k) {
+                    const point &a = points[size_t(k)], &b = points[size_t(k + 1)];
+                    if (b.y != a.y) {
+                        const int d = b.y > a.y ? 1 : -1;
+                        if (direction != 0 && d != direction) ++chain;
+                        direction = d;
+                    }
+                    if (a.x == b.x && a.y == b.y) continue;
+                    const pixel_piece piece = {float(a.x), float(a.y), float(b.x), float(b.y),
+                                               chain};
+                    local.push_back(piece);
+                    here += (double(piece.y1) - piece.y0) * one_pixel *
+                            (1.0 - 0.5 * (double(piece.x0) + piece.x1));
+                }
+            }
+            // sum is the pixel's integrated winding; less its own pieces'
+            // share it is its left side's.
+            const double left_area = (double(int32_t(sum)) - here) / one_pixel;
+            coverage = exact.compute(local.data(), int32_t(local.size()), left_area, even_odd);
+        } catch (const std::bad_alloc&) {
+            // Out of memory: the pixels from here on keep their averaged coverage.
+            out_of_memory = true;
+            break;
+        }
+        ++marked_count;
         // Both rules map an integrated winding in [0, 1] to itself.
         const uint32_t target = uint32_t(std::lround(coverage * one_pixel));
         const uint32_t delta = target - sum;
