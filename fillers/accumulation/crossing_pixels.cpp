@@ -373,8 +373,9 @@ bool crossing_pixels::add_ring(const matrix_f& m, const float* xs, const float* 
     image_width = width;
     image_height = height;
     const double w = width, h = height;
-    float x0 = (m.sx * xs[0] + m.shx * ys[0]) + m.tx;
-    float y0 = (m.shy * xs[0] + m.sy * ys[0]) + m.ty;
+    const float sx = m.sx, shx = m.shx, tx = m.tx, shy = m.shy, sy = m.sy, ty = m.ty;
+    float x0 = (sx * xs[0] + shx * ys[0]) + tx;
+    float y0 = (shy * xs[0] + sy * ys[0]) + ty;
     close_strand();
     ring_first = -1;
     ring_first_open = true;
@@ -382,17 +383,18 @@ bool crossing_pixels::add_ring(const matrix_f& m, const float* xs, const float* 
     // its pixel, whose corner, the strand's first and last points and the
     // fan added since are kept here.
     bool chained = false;
-    float cell_left = 0, cell_top = 0;
+    float cell_left = 0, cell_right = 0, cell_top = 0, cell_bottom = 0;
+    double left_d = 0, top_d = 0;
     double first_x = 0, first_y = 0, last_x = 0, last_y = 0, run_fan = 0;
     for (int32_t i = 0; i < edge_count; ++i) {
-        const float x1 = (m.sx * xs[i + 1] + m.shx * ys[i + 1]) + m.tx;
-        const float y1 = (m.shy * xs[i + 1] + m.sy * ys[i + 1]) + m.ty;
+        const float x1 = (sx * xs[i + 1] + shx * ys[i + 1]) + tx;
+        const float y1 = (shy * xs[i + 1] + sy * ys[i + 1]) + ty;
         // Most edges of a finely drawn outline go on inside the pixel the
         // last one ended in: a run of them is added here, its fan kept in a
         // register.
-        if (chained && x1 >= cell_left && x1 < cell_left + 1.0f && y1 >= cell_top &&
-            y1 < cell_top + 1.0f) {
-            const double lx = double(x1) - cell_left, ly = double(y1) - cell_top;
+        if (chained && x1 >= cell_left && x1 < cell_right && y1 >= cell_top &&
+            y1 < cell_bottom) {
+            const double lx = double(x1) - left_d, ly = double(y1) - top_d;
             const double twice =
                 (last_x - first_x) * (ly - first_y) - (last_y - first_y) * (lx - first_x);
             run_fan += std::fabs(twice);
@@ -430,7 +432,11 @@ bool crossing_pixels::add_ring(const matrix_f& m, const float* xs, const float* 
                       points.back().y == by - open_row;
             if (chained) {
                 cell_left = float(open_column);
+                cell_right = cell_left + 1.0f;
                 cell_top = float(open_row);
+                cell_bottom = cell_top + 1.0f;
+                left_d = open_column;
+                top_d = open_row;
                 first_x = points[size_t(open_first)].x;
                 first_y = points[size_t(open_first)].y;
                 last_x = points.back().x;
@@ -684,7 +690,7 @@ void crossing_pixels::correct(uint32_t* cells, ptrdiff_t stride, int32_t first_c
         }
         ++marked_count;
         // Both rules map an integrated winding in [0, 1] to itself.
-        const uint32_t target = uint32_t(std::lround(coverage * one_pixel));
+        const uint32_t target = uint32_t(coverage * one_pixel + 0.5); // coverage >= 0
         const uint32_t delta = target - sum;
         row_cells[x] += delta;
         row_cells[x + 1] -= delta;
