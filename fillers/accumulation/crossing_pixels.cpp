@@ -380,39 +380,49 @@ bool crossing_pixels::add_ring(const matrix_f& m, const float* xs, const float* 
     ring_first = -1;
     ring_first_open = true;
     // While chained, the open strand ends at the next edge's start, inside
-    // its pixel, whose corner, the strand's first and last points and the
-    // fan added since are kept here.
+    // its pixel.
     bool chained = false;
-    float cell_left = 0, cell_right = 0, cell_top = 0, cell_bottom = 0;
-    double left_d = 0, top_d = 0;
-    double first_x = 0, first_y = 0, last_x = 0, last_y = 0, run_fan = 0;
     for (int32_t i = 0; i < edge_count; ++i) {
-        const float x1 = (sx * xs[i + 1] + shx * ys[i + 1]) + tx;
-        const float y1 = (shy * xs[i + 1] + sy * ys[i + 1]) + ty;
-        // Most edges of a finely drawn outline go on inside the pixel the
-        // last one ended in: a run of them is added here, its fan kept in a
-        // register.
-        if (chained && x1 >= cell_left && x1 < cell_right && y1 >= cell_top &&
-            y1 < cell_bottom) {
-            const double lx = double(x1) - left_d, ly = double(y1) - top_d;
-            const double twice =
-                (last_x - first_x) * (ly - first_y) - (last_y - first_y) * (lx - first_x);
-            run_fan += std::fabs(twice);
+        if (chained) {
+            // Most edges of a finely drawn outline go on inside the pixel the
+            // last one ended in: the run of them is added here, in a loop
+            // that keeps everything in registers (room for the whole rest of
+            // the ring is made first).
             try {
-                point* q = points.add();
-                q->x = lx;
-                q->y = ly;
+                points.reserve(points.size() + size_t(edge_count - i));
             } catch (const std::bad_alloc&) {
                 out_of_memory = true;
+                return false;
             }
-            last_x = lx;
-            last_y = ly;
-            x0 = x1;
-            y0 = y1;
-            continue;
+            const float cell_left = float(open_column), cell_right = cell_left + 1.0f;
+            const float cell_top = float(open_row), cell_bottom = cell_top + 1.0f;
+            const double left = open_column, top = open_row;
+            const point first = points[size_t(open_first)];
+            point last = points.back();
+            point* out = points.end();
+            double fan = 0; // twice the run's fan triangles [pixels]
+            for (; i < edge_count; ++i) {
+                const float x1 = (sx * xs[i + 1] + shx * ys[i + 1]) + tx;
+                const float y1 = (shy * xs[i + 1] + sy * ys[i + 1]) + ty;
+                if (!(x1 >= cell_left && x1 < cell_right && y1 >= cell_top && y1 < cell_bottom))
+                    break;
+                const double lx = double(x1) - left, ly = double(y1) - top;
+                fan += std::fabs((last.x - first.x) * (ly - first.y) -
+                                 (last.y - first.y) * (lx - first.x));
+                out->x = lx;
+                out->y = ly;
+                ++out;
+                last.x = lx;
+                last.y = ly;
+                x0 = x1;
+                y0 = y1;
+            }
+            points.resize(size_t(out - points.begin()));
+            open_fan += fan;
+            if (i == edge_count) break;
         }
-        open_fan += run_fan;
-        run_fan = 0;
+        const float x1 = (sx * xs[i + 1] + shx * ys[i + 1]) + tx;
+        const float y1 = (shy * xs[i + 1] + sy * ys[i + 1]) + ty;
         const double ax = x0, ay = y0, bx = x1, by = y1;
         x0 = x1;
         y0 = y1;
@@ -430,18 +440,6 @@ bool crossing_pixels::add_ring(const matrix_f& m, const float* xs, const float* 
             chained = b_inside && open && int32_t(bx) == open_column &&
                       int32_t(by) == open_row && points.back().x == bx - open_column &&
                       points.back().y == by - open_row;
-            if (chained) {
-                cell_left = float(open_column);
-                cell_right = cell_left + 1.0f;
-                cell_top = float(open_row);
-                cell_bottom = cell_top + 1.0f;
-                left_d = open_column;
-                top_d = open_row;
-                first_x = points[size_t(open_first)].x;
-                first_y = points[size_t(open_first)].y;
-                last_x = points.back().x;
-                last_y = points.back().y;
-            }
             continue;
         }
         if (ay == by) {
@@ -497,7 +495,6 @@ bool crossing_pixels::add_ring(const matrix_f& m, const float* xs, const float* 
                 cut(clamp_d(xa, 0, w), ya, clamp_d(xb, 0, w), yb);
         }
     }
-    open_fan += run_fan;
     // The ring's last strand ends where its first began: in one pixel they
     // are one strand, the last's points then the first's.
     if (open && ring_first_open) {

@@ -72,6 +72,11 @@ public:
         if (count == capacity) grow(count + 1);
         return items + count++;
     }
+    // Room for n elements without growing.
+    void reserve(size_t n)
+    {
+        if (n > capacity) grow(n);
+    }
     // New elements are left unset.
     void resize(size_t n)
     {
