@@ -442,6 +442,9 @@ bool crossing_pixels::add_ring(const matrix_f& m, const float* xs, const float* 
                       points.back().y == by - open_row;
             continue;
         }
+        // Wholly above, below or right of the image: nothing inside it.
+        if ((ay <= 0.0 && by <= 0.0) || (ay >= h && by >= h) || (ax >= w && bx >= w))
+            continue;
         if (ay == by) {
             // Flat: on a row line or outside the rows it bounds nothing
             // inside a pixel.
