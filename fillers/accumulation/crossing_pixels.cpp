@@ -8,11 +8,7 @@
 
 namespace {
 
-// floor and ceil of v >= 0 below 2^31, without a library call.
-inline double floor_non_negative(double v)
-{
-    return double(int64_t(v));
-}
+// ceil of v >= 0 below 2^31, without a library call.
 inline double ceil_non_negative(double v)
 {
     const double f = double(int64_t(v));
@@ -98,8 +94,6 @@ bool crossing_pixels::reserve_image(int32_t width, int32_t height)
     return true;
 }
 
-// Appends a point to the open strand, first dropping the vertices before it
-// that the pixel's budget still covers (see the header).
 // Appends a point to the open strand as walked, keeping the area of its
 // fan of triangles from the strand's first point, which bounds what
 // replacing the strand by its chord would change.
@@ -110,11 +104,9 @@ inline void crossing_pixels::push_point(double x, double y)
     const point& first = points[size_t(open_first)];
     const double twice = orientation(first.x, first.y, last.x, last.y, x, y);
     open_fan += std::fabs(twice);
-    {
-        point* q = points.add();
-        q->x = x;
-        q->y = y;
-    }
+    point* q = points.add();
+    q->x = x;
+    q->y = y;
 }
 
 // The open strand's points from the second on, walked again: a vertex is
@@ -200,17 +192,16 @@ void crossing_pixels::close_strand()
     } else if (count > 2 && turns_both_ways()) {
         simplify_open();
         count = int32_t(points.size()) - open_first;
-        if (count < 2) {
-            given_up[open_cell] = float(simplify_budget - budget_left);
-            points.resize(size_t(open_first));
-            return;
-        }
         monotone = !turns_both_ways();
     }
     const point* p = points.data() + open_first;
     int32_t kind = monotone ? simple : other;
     const point &a = p[0], &b = p[count - 1];
-    if (count == 2 && ((a.x == b.x && a.y == b.y) ||
+    // A strand simplified to a point (a loop within the budget) bounds
+    // nothing; it is kept, unlinked, for the area its pixel gave up.
+    if (count < 2)
+        kind = on_side_only;
+    else if (count == 2 && ((a.x == b.x && a.y == b.y) ||
                        (a.x == b.x && (a.x == 0.0 || a.x == 1.0)) ||
                        (a.y == b.y && (a.y == 0.0 || a.y == 1.0))))
         kind = on_side_only;
@@ -231,6 +222,8 @@ void crossing_pixels::close_strand()
     }
     given_up[open_cell] = float(simplify_budget - budget_left);
     const int32_t index = int32_t(strands.size()) - 1;
+    if (count < 2)
+        return;
     if (first_of_ring)
         ring_first = index;
     else

@@ -145,7 +145,7 @@ private:
     {
         uint32_t cell;  // y * width + x in the image
         int32_t first;  // its first point in points
-        int32_t count;  // its points, at least two
+        int32_t count;  // its points: at least two where linked
         int32_t next;   // the pixel's next strand, -1 after its last
         int32_t kind;   // one of the below
     };

@@ -103,6 +103,8 @@ TEST(accumulation_crossing_fuzz, every_pixel_within_16_levels_of_exact_on_every_
 // back along its own points), and some where the outline crosses itself.
 // A mode that sent every pixel an outline touches down the exact path would
 // be as exact and several times slower; the fuzz above checks the pixels.
+// One filler fills them all in turn and must draw what a fresh one draws:
+// its per-pixel state is clear between fills.
 TEST(accumulation_crossing_pixels, the_exact_path_only_where_three_windings_can_meet)
 {
     auto circle = [](double cx, double cy, double r, bool clockwise) {
@@ -134,17 +136,25 @@ TEST(accumulation_crossing_pixels, the_exact_path_only_where_three_windings_can_
         {"line there and back", {there_and_back}, false},
         {"pentagram", {pentagram}, true},
     };
-    for (const shape& s : shapes)
-        for (fill_rule rule : {rule_non_zero, rule_even_odd})
-            for (instruction_set path : available_paths()) {
+    for (instruction_set path : available_paths()) {
+        accumulation_filler reused(path, exact_mode);
+        for (const shape& s : shapes)
+            for (fill_rule rule : {rule_non_zero, rule_even_odd}) {
                 accumulation_filler filler(path, exact_mode);
-                accumulation_shape_builder builder(&filler);
+                accumulation_shape_builder builder(&filler), reused_builder(&reused);
                 polygon_record p(s.rings);
                 std::unique_ptr<path_handle> handle(builder.create_path(p.record));
+                std::unique_ptr<path_handle> reused_handle(
+                    reused_builder.create_path(p.record));
                 std::unique_ptr<paint_handle> paint(builder.create_paint(0xff000000u));
-                ASSERT_TRUE(handle && paint);
-                canary_image image(64, 64);
+                ASSERT_TRUE(handle && reused_handle && paint);
+                canary_image image(64, 64), again(64, 64);
                 filler.fill(image.target, *handle, *paint, rule, matrix_f());
+                reused.fill(again.target, *reused_handle, *paint, rule, matrix_f());
+                image.target.flush();
+                again.target.flush();
+                EXPECT_TRUE(image.image_bytes() == again.image_bytes())
+                    << s.name << ", rule " << int(rule) << ", " << path_name(path);
                 if (s.crossing)
                     EXPECT_GT(filler.last_exact_pixels(), 0)
                         << s.name << ", rule " << int(rule) << ", " << path_name(path);
@@ -152,6 +162,7 @@ TEST(accumulation_crossing_pixels, the_exact_path_only_where_three_windings_can_
                     EXPECT_EQ(filler.last_exact_pixels(), 0)
                         << s.name << ", rule " << int(rule) << ", " << path_name(path);
             }
+    }
 }
 
 } // namespace
