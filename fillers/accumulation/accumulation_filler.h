@@ -24,8 +24,9 @@
 // - the vertex scratch: 8 bytes per vertex of the largest path built,
 //   sized by the builder, written only for paths beyond 1e30 pixels;
 // - three queues of 72 edges (3.5 KiB) inside the filler object;
-// - with exact crossings, crossing_pixels' marks (4 bytes per pixel, sized
-//   with the buffer) and pieces (grown by the fills that need more).
+// - with exact crossings, crossing_pixels' per-pixel state (8 bytes per
+//   pixel, sized with the buffer) and strands (grown by the fills that need
+//   more).
 // Nothing is allocated while these are large enough.
 //
 // SIMD: see instruction_set; all paths give byte-identical images.
@@ -56,8 +57,8 @@ public:
 
     // How pixels where the outline crosses itself, overlaps or runs over
     // itself are drawn: by the rule applied to the averaged winding, like
-    // every pixel, or exactly (crossing_pixels.h), at the cost of a second
-    // walk over the edges.
+    // every pixel, or within four levels of exact (crossing_pixels.h), at
+    // the cost of a second walk over the edges.
     enum class crossings { averaged, exact };
 
     explicit accumulation_filler(instruction_set path = best_available(),

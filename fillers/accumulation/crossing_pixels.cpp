@@ -8,11 +8,7 @@
 
 namespace {
 
-// floor and ceil of v >= 0 below 2^31, without a library call.
-inline double floor_non_negative(double v)
-{
-    return double(int64_t(v));
-}
+// ceil of v >= 0 below 2^31, without a library call.
 inline double ceil_non_negative(double v)
 {
     const double f = double(int64_t(v));
@@ -25,90 +21,337 @@ inline double clamp_d(double v, double low, double high)
     return v < low ? low : v > high ? high : v;
 }
 
+inline bool on_side(double x, double y)
+{
+    return x == 0.0 || x == 1.0 || y == 0.0 || y == 1.0;
+}
+
+template <class point_type>
+inline bool same_side_line(const point_type& a, const point_type& b)
+{
+    return (a.x == b.x && (a.x == 0.0 || a.x == 1.0)) || (a.y == b.y && (a.y == 0.0 || a.y == 1.0));
+}
+
+// Where a point on the square's side lies going round it clockwise (x
+// right, y down) from the top left corner: 0 .. 4.
+inline double round_the_side(double x, double y)
+{
+    if (y == 0.0) return x;
+    if (x == 1.0) return 1.0 + y;
+    if (y == 1.0) return 3.0 - x;
+    return 4.0 - y;
+}
+
+// Twice the signed area of the triangle a, b, c.
+inline double orientation(double ax, double ay, double bx, double by, double cx, double cy)
+{
+    return (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
+}
+
+// Whether segments p and q cross, touch or overlap; collinear segments whose
+// boxes meet count as meeting.
+bool segments_meet(double px0, double py0, double px1, double py1, double qx0, double qy0,
+                   double qx1, double qy1)
+{
+    const double p_low_x = px0 < px1 ? px0 : px1, p_high_x = px0 < px1 ? px1 : px0;
+    const double q_low_x = qx0 < qx1 ? qx0 : qx1, q_high_x = qx0 < qx1 ? qx1 : qx0;
+    if (p_high_x < q_low_x || q_high_x < p_low_x) return false;
+    const double p_low_y = py0 < py1 ? py0 : py1, p_high_y = py0 < py1 ? py1 : py0;
+    const double q_low_y = qy0 < qy1 ? qy0 : qy1, q_high_y = qy0 < qy1 ? qy1 : qy0;
+    if (p_high_y < q_low_y || q_high_y < p_low_y) return false;
+    const double d1 = orientation(qx0, qy0, qx1, qy1, px0, py0);
+    const double d2 = orientation(qx0, qy0, qx1, qy1, px1, py1);
+    if ((d1 > 0 && d2 > 0) || (d1 < 0 && d2 < 0)) return false;
+    const double d3 = orientation(px0, py0, px1, py1, qx0, qy0);
+    const double d4 = orientation(px0, py0, px1, py1, qx1, qy1);
+    return !((d3 > 0 && d4 > 0) || (d3 < 0 && d4 < 0));
+}
+
 } // namespace
 
 crossing_pixels::~crossing_pixels()
 {
     delete[] owners;
+    delete[] given_up;
 }
 
 bool crossing_pixels::reserve_image(int32_t width, int32_t height)
 {
     const int64_t count = int64_t(std::max(width, 0)) * std::max(height, 0);
-    if (count <= owner_capacity) return true;
-    uint32_t* bigger = new (std::nothrow) uint32_t[size_t(count)]();
-    if (!bigger) return false;
+    if (count <= pixel_capacity) return true;
+    uint32_t* more_owners = new (std::nothrow) uint32_t[size_t(count)]();
+    float* more_given = new (std::nothrow) float[size_t(count)]();
+    if (!more_owners || !more_given) {
+        delete[] more_owners;
+        delete[] more_given;
+        return false;
+    }
     delete[] owners;
-    owners = bigger;
-    owner_capacity = count;
+    delete[] given_up;
+    owners = more_owners;
+    given_up = more_given;
+    pixel_capacity = count;
     return true;
 }
 
-void crossing_pixels::add_piece(int32_t column, int32_t row, double x0, double y0,
-                                double x1, double y1)
+// Appends a point to the open strand as walked, keeping the area of its
+// fan of triangles from the strand's first point, which bounds what
+// replacing the strand by its chord would change.
+inline void crossing_pixels::push_point(double x, double y)
+{
+    const point& last = points.back();
+    if (last.x == x && last.y == y) return;
+    const point& first = points[size_t(open_first)];
+    const double twice = orientation(first.x, first.y, last.x, last.y, x, y);
+    open_fan += std::fabs(twice);
+    point* q = points.add();
+    q->x = x;
+    q->y = y;
+}
+
+// The open strand's points from the second on, walked again: a vertex is
+// dropped while the triangle it spans with its neighbours fits the budget.
+void crossing_pixels::simplify_open()
+{
+    const size_t first = size_t(open_first);
+    size_t n = first + 1;
+    for (size_t k = first + 1; k < points.size(); ++k) {
+        const point c = points[k];
+        while (n - first >= 2) {
+            const point& a = points[n - 2];
+            const point& v = points[n - 1];
+            const double twice = orientation(a.x, a.y, v.x, v.y, c.x, c.y);
+            const double area = 0.5 * (twice < 0 ? -twice : twice);
+            if (area > budget_left) break;
+            budget_left -= area;
+            --n;
+        }
+        const point& last = points[n - 1];
+        if (last.x == c.x && last.y == c.y) continue;
+        points[n++] = c;
+    }
+    points.resize(n);
+}
+
+void crossing_pixels::add_piece(int32_t column, int32_t row, double ax, double ay,
+                                double bx, double by)
 {
     if (column >= image_width || column < 0 || row < 0 || row >= image_height) return;
-    const double left = column, top = row;
-    const pixel_piece at = {float(clamp_d(x0 - left, 0, 1)), float(clamp_d(y0 - top, 0, 1)),
-                            float(clamp_d(x1 - left, 0, 1)), float(clamp_d(y1 - top, 0, 1)),
-                            chain};
-    // A piece without height adds no cover, but one without length is all
-    // that can go: a flat piece still says where the outline crosses a
-    // pixel's left side (pixel_coverage) and which chains enter the pixel.
-    if (at.y0 == at.y1 && at.x0 == at.x1) return;
+    if (ax == bx && ay == by) return;
     const uint32_t cell = uint32_t(row) * uint32_t(image_width) + uint32_t(column);
     try {
-        pieces.push_back({cell, at});
+        if (!open || cell != open_cell || points.back().x != ax || points.back().y != ay) {
+            close_strand();
+            open = true;
+            open_cell = cell;
+            open_column = column;
+            open_row = row;
+            open_first = int32_t(points.size());
+            budget_left = simplify_budget - double(given_up[cell]);
+            open_fan = 0;
+            point* q = points.add();
+            q->x = ax;
+            q->y = ay;
+        }
+        push_point(bx, by);
+    } catch (const std::bad_alloc&) {
+        out_of_memory = true;
+    }
+}
+
+void crossing_pixels::close_strand()
+{
+    if (!open) return;
+    open = false;
+    const bool first_of_ring = ring_first_open;
+    ring_first_open = false;
+    int32_t count = int32_t(points.size()) - open_first;
+    if (count < 2) {
+        points.resize(size_t(open_first));
+        return;
+    }
+    // A strand close to its chord becomes the chord; one that turns both
+    // ways in x and in y is simplified first, then judged as it stands.
+    auto turns_both_ways = [&] {
+        bool right = false, left = false, down = false, up = false;
+        const point* p = points.data() + open_first;
+        for (int32_t k = 1; k < count; ++k) {
+            right |= p[k].x > p[k - 1].x;
+            left |= p[k].x < p[k - 1].x;
+            down |= p[k].y > p[k - 1].y;
+            up |= p[k].y < p[k - 1].y;
+        }
+        return right && left && down && up;
+    };
+    bool monotone = true;
+    if (count > 2 && 0.5 * open_fan <= budget_left) {
+        budget_left -= 0.5 * open_fan;
+        points[size_t(open_first) + 1] = points.back();
+        points.resize(size_t(open_first) + 2);
+        count = 2;
+    } else if (count > 2 && turns_both_ways()) {
+        simplify_open();
+        count = int32_t(points.size()) - open_first;
+        monotone = !turns_both_ways();
+    }
+    const point* p = points.data() + open_first;
+    int32_t kind = monotone ? simple : other;
+    const point &a = p[0], &b = p[count - 1];
+    // A strand simplified to a point (a loop within the budget) bounds
+    // nothing; it is kept, unlinked, for the area its pixel gave up.
+    if (count < 2)
+        kind = on_side_only;
+    else if (count == 2 && ((a.x == b.x && a.y == b.y) ||
+                       (a.x == b.x && (a.x == 0.0 || a.x == 1.0)) ||
+                       (a.y == b.y && (a.y == 0.0 || a.y == 1.0))))
+        kind = on_side_only;
+    else if (!on_side(a.x, a.y) || !on_side(b.x, b.y) || (a.x == b.x && a.y == b.y))
+        kind = other;
+    for (int32_t k = 1; kind == simple && k + 1 < count; ++k)
+        if (on_side(p[k].x, p[k].y)) kind = other;
+    try {
+        strand* t = strands.add();
+        t->cell = open_cell;
+        t->first = open_first;
+        t->count = count;
+        t->next = -1;
+        t->kind = kind;
     } catch (const std::bad_alloc&) {
         out_of_memory = true;
         return;
     }
-    uint32_t& owner = owners[cell];
-    if (owner == 0)
-        owner = chain;
-    else if (owner != chain && owner != marked) {
+    given_up[open_cell] = float(simplify_budget - budget_left);
+    const int32_t index = int32_t(strands.size()) - 1;
+    if (count < 2)
+        return;
+    if (first_of_ring)
+        ring_first = index;
+    else
+        link(index);
+}
+
+void crossing_pixels::link(int32_t index)
+{
+    strand& s = strands[size_t(index)];
+    uint32_t& owner = owners[s.cell];
+    const uint32_t head = owner & ~listed_bit;
+    // The outline coming straight back through the pixel along the piece
+    // it went by last (a stroke traced there and back): the two go when
+    // the loop they make with the side fits the budget. Ends on the left
+    // side must meet exactly, as the exact path reads the winding there
+    // from them.
+    if (head != 0 && s.count == 2 && s.kind == simple) {
+        const strand& h = strands[head - 1];
+        const point* p = points.data() + h.first;
+        const point* q = points.data() + s.first;
+        if (h.count == 2 && h.kind == simple && same_side_line(p[1], q[0]) &&
+            same_side_line(q[1], p[0]) &&
+            (p[1].x != 0.0 || (p[1].x == q[0].x && p[1].y == q[0].y)) &&
+            (p[0].x != 0.0 || (p[0].x == q[1].x && p[0].y == q[1].y))) {
+            const double t1 = orientation(p[0].x, p[0].y, p[1].x, p[1].y, q[0].x, q[0].y);
+            const double t2 = orientation(p[0].x, p[0].y, q[0].x, q[0].y, q[1].x, q[1].y);
+            const double area = 0.5 * ((t1 < 0 ? -t1 : t1) + (t2 < 0 ? -t2 : t2));
+            if (double(given_up[s.cell]) + area <= simplify_budget) {
+                given_up[s.cell] = float(double(given_up[s.cell]) + area);
+                owner = (owner & listed_bit) | uint32_t(h.next + 1);
+                return;
+            }
+        }
+    }
+    s.next = int32_t(head) - 1;
+    const bool list = head != 0 || s.kind == other;
+    owner = (owner & listed_bit) | uint32_t(index + 1);
+    if (list && !(owner & listed_bit)) {
         try {
-            marked_cells.push_back(cell);
+            listed.push_back(s.cell);
         } catch (const std::bad_alloc&) {
             out_of_memory = true;
         }
-        owner = marked;
+        owner |= listed_bit;
     }
+}
+
+// A piece from one point on the pixel's side to another, a strand by
+// itself; no strand is open.
+inline void crossing_pixels::add_whole_piece(int32_t column, int32_t row, double ax,
+                                             double ay, double bx, double by)
+{
+    if (column >= image_width || column < 0 || row < 0 || row >= image_height) return;
+    if (ax == bx && ay == by) return;
+    const uint32_t cell = uint32_t(row) * uint32_t(image_width) + uint32_t(column);
+    const int32_t kind = same_side_line(point{ax, ay}, point{bx, by}) ? on_side_only : simple;
+    try {
+        const int32_t first = int32_t(points.size());
+        point* q = points.add();
+        q->x = ax;
+        q->y = ay;
+        q = points.add();
+        q->x = bx;
+        q->y = by;
+        strand* t = strands.add();
+        t->cell = cell;
+        t->first = first;
+        t->count = 2;
+        t->next = -1;
+        t->kind = kind;
+    } catch (const std::bad_alloc&) {
+        out_of_memory = true;
+        return;
+    }
+    link(int32_t(strands.size()) - 1);
 }
 
 // An edge inside the image, cut at every row and column line it crosses, in
 // its own direction; a cut point lies exactly on its line, so that a piece
-// ending on a pixel's left side has x exactly 0 there.
+// ending on a pixel's side has that coordinate exactly 0 or 1 there. The
+// first piece may go on the open strand, the ones between are strands of
+// their own, the last opens one.
 void crossing_pixels::cut(double x0, double y0, double x1, double y1)
 {
     const double dx = x1 - x0, dy = y1 - y0;
     const int step_x = dx > 0 ? 1 : -1, step_y = dy > 0 ? 1 : -1;
-    double line_x = dx > 0 ? floor_non_negative(x0) + 1 : ceil_non_negative(x0) - 1;
-    double line_y = dy > 0 ? floor_non_negative(y0) + 1 : ceil_non_negative(y0) - 1;
+    // The pixel of the first piece: the one the edge leaves its start into.
+    int32_t column = dx < 0 ? int32_t(ceil_non_negative(x0)) - 1 : int32_t(x0);
+    int32_t row = dy < 0 ? int32_t(ceil_non_negative(y0)) - 1 : int32_t(y0);
+    double line_x = dx > 0 ? double(column) + 1 : double(column);
+    double line_y = dy > 0 ? double(row) + 1 : double(row);
     double tx = dx != 0 ? (line_x - x0) / dx : 2.0;
     double ty = dy != 0 ? (line_y - y0) / dy : 2.0;
     double cx = x0, cy = y0;
+    bool first = true;
     for (;;) {
         double nx, ny;
         const bool done = tx >= 1.0 && ty >= 1.0;
-        const bool column = !done && tx <= ty;
-        const bool row = !done && ty <= tx;
+        const bool across_column = !done && tx <= ty;
+        const bool across_row = !done && ty <= tx;
         if (done) {
             nx = x1;
             ny = y1;
         } else {
-            nx = column ? line_x : x0 + ty * dx;
-            ny = row ? line_y : y0 + tx * dy;
+            nx = across_column ? line_x : x0 + ty * dx;
+            ny = across_row ? line_y : y0 + tx * dy;
         }
-        const double mid_x = 0.5 * (cx + nx), mid_y = 0.5 * (cy + ny);
-        add_piece(int32_t(mid_x), int32_t(mid_y), cx, cy, nx, ny);
-        if (done) return;
-        if (column) {
+        const double left = column, top = row;
+        const double ax = std::min(std::max(cx - left, 0.0), 1.0);
+        const double ay = std::min(std::max(cy - top, 0.0), 1.0);
+        const double bx = std::min(std::max(nx - left, 0.0), 1.0);
+        const double by = std::min(std::max(ny - top, 0.0), 1.0);
+        if (first || done) {
+            add_piece(column, row, ax, ay, bx, by);
+            if (done) return;
+            close_strand();
+            first = false;
+        } else {
+            add_whole_piece(column, row, ax, ay, bx, by);
+        }
+        if (across_column) {
             line_x += step_x;
+            column += step_x;
             tx = (line_x - x0) / dx;
         }
-        if (row) {
+        if (across_row) {
             line_y += step_y;
+            row += step_y;
             ty = (line_y - y0) / dy;
         }
         cx = nx;
@@ -119,34 +362,89 @@ void crossing_pixels::cut(double x0, double y0, double x1, double y1)
 bool crossing_pixels::add_ring(const matrix_f& m, const float* xs, const float* ys,
                                int32_t edge_count, int32_t width, int32_t height)
 {
-    if (int64_t(width) * height > owner_capacity) return false;
+    if (int64_t(width) * height > pixel_capacity) return false;
     image_width = width;
     image_height = height;
     const double w = width, h = height;
-    float x0 = (m.sx * xs[0] + m.shx * ys[0]) + m.tx;
-    float y0 = (m.shy * xs[0] + m.sy * ys[0]) + m.ty;
-    int direction = 0; // of the chain being walked: 1 down, -1 up, 0 none yet
-    // A ring starts a chain of its own, even for flat edges before its
-    // first sloped one.
-    ++chain;
+    const float sx = m.sx, shx = m.shx, tx = m.tx, shy = m.shy, sy = m.sy, ty = m.ty;
+    float x0 = (sx * xs[0] + shx * ys[0]) + tx;
+    float y0 = (shy * xs[0] + sy * ys[0]) + ty;
+    close_strand();
+    ring_first = -1;
+    ring_first_open = true;
+    // While chained, the open strand ends at the next edge's start, inside
+    // its pixel.
+    bool chained = false;
     for (int32_t i = 0; i < edge_count; ++i) {
-        const float x1 = (m.sx * xs[i + 1] + m.shx * ys[i + 1]) + m.tx;
-        const float y1 = (m.shy * xs[i + 1] + m.sy * ys[i + 1]) + m.ty;
+        if (chained) {
+            // Most edges of a finely drawn outline go on inside the pixel the
+            // last one ended in: the run of them is added here, in a loop
+            // that keeps everything in registers (room for the whole rest of
+            // the ring is made first).
+            try {
+                points.reserve(points.size() + size_t(edge_count - i));
+            } catch (const std::bad_alloc&) {
+                out_of_memory = true;
+                return false;
+            }
+            const float cell_left = float(open_column), cell_right = cell_left + 1.0f;
+            const float cell_top = float(open_row), cell_bottom = cell_top + 1.0f;
+            const double left = open_column, top = open_row;
+            const point first = points[size_t(open_first)];
+            point last = points.back();
+            point* out = points.end();
+            double fan = 0; // twice the run's fan triangles [pixels]
+            for (; i < edge_count; ++i) {
+                const float x1 = (sx * xs[i + 1] + shx * ys[i + 1]) + tx;
+                const float y1 = (shy * xs[i + 1] + sy * ys[i + 1]) + ty;
+                if (!(x1 >= cell_left && x1 < cell_right && y1 >= cell_top && y1 < cell_bottom))
+                    break;
+                const double lx = double(x1) - left, ly = double(y1) - top;
+                fan += std::fabs((last.x - first.x) * (ly - first.y) -
+                                 (last.y - first.y) * (lx - first.x));
+                out->x = lx;
+                out->y = ly;
+                ++out;
+                last.x = lx;
+                last.y = ly;
+                x0 = x1;
+                y0 = y1;
+            }
+            points.resize(size_t(out - points.begin()));
+            open_fan += fan;
+            if (i == edge_count) break;
+        }
+        const float x1 = (sx * xs[i + 1] + shx * ys[i + 1]) + tx;
+        const float y1 = (shy * xs[i + 1] + sy * ys[i + 1]) + ty;
         const double ax = x0, ay = y0, bx = x1, by = y1;
         x0 = x1;
         y0 = y1;
+        const bool b_inside = bx >= 0.0 && bx < w && by >= 0.0 && by < h;
+        chained = false;
+        if (ax >= 0.0 && ax < w && ay >= 0.0 && ay < h && bx >= 0.0 && bx < w &&
+            by >= 0.0 && by < h) {
+            // Inside the image; most edges of a finely drawn outline stay
+            // inside one pixel.
+            const int32_t column = int32_t(ax), row = int32_t(ay);
+            if (int32_t(bx) == column && int32_t(by) == row)
+                add_piece(column, row, ax - column, ay - row, bx - column, by - row);
+            else
+                cut(ax, ay, bx, by);
+            chained = b_inside && open && int32_t(bx) == open_column &&
+                      int32_t(by) == open_row && points.back().x == bx - open_column &&
+                      points.back().y == by - open_row;
+            continue;
+        }
+        // Wholly above, below or right of the image: nothing inside it.
+        if ((ay <= 0.0 && by <= 0.0) || (ay >= h && by >= h) || (ax >= w && bx >= w))
+            continue;
         if (ay == by) {
-            // Flat: in the chain it lies in; on a row line or outside the
-            // rows it bounds nothing inside a pixel.
+            // Flat: on a row line or outside the rows it bounds nothing
+            // inside a pixel.
             if (!(ay > 0.0 && ay < h)) continue;
             const double xa = clamp_d(ax, 0, w), xb = clamp_d(bx, 0, w);
             if (xa != xb) cut(xa, ay, xb, by);
             continue;
-        }
-        const int d = by > ay ? 1 : -1;
-        if (d != direction) {
-            ++chain;
-            direction = d;
         }
         // The part inside rows [0, height].
         const double dx = bx - ax, dy = by - ay;
@@ -193,71 +491,157 @@ bool crossing_pixels::add_ring(const matrix_f& m, const float* xs, const float* 
                 cut(clamp_d(xa, 0, w), ya, clamp_d(xb, 0, w), yb);
         }
     }
+    // The ring's last strand ends where its first began: in one pixel they
+    // are one strand, the last's points then the first's.
+    if (open && ring_first_open) {
+        // The ring never left its pixel: a closed strand, with no end on
+        // the side.
+        close_strand();
+        if (ring_first >= 0) {
+            strands[size_t(ring_first)].kind = other;
+            link(ring_first);
+        }
+    } else if (open && ring_first >= 0 && strands[size_t(ring_first)].cell == open_cell) {
+        const strand& f = strands[size_t(ring_first)];
+        const point start = points[size_t(f.first)];
+        if (points.back().x == start.x && points.back().y == start.y) {
+            try {
+                for (int32_t k = 1; k < f.count; ++k) {
+                    const point q = points[size_t(f.first + k)];
+                    push_point(q.x, q.y);
+                }
+            } catch (const std::bad_alloc&) {
+                out_of_memory = true;
+            }
+            close_strand();
+        } else {
+            close_strand();
+            link(ring_first);
+        }
+    } else {
+        close_strand();
+        if (ring_first >= 0) link(ring_first);
+    }
+    ring_first = -1;
+    ring_first_open = false;
     return !out_of_memory;
+}
+
+// Whether the pixel's strands (at least two, none of kind other; those
+// along the side bound nothing inside and are passed over)
+// leave it holding two windings (within the budget): they alternate round
+// the side, entry then exit, no two ends at one place, and no two of them
+// meet. A pair where the outline comes back along itself (one strand's
+// exit on the side line of the other's entry and the other way round, as a
+// stroke traced there and back) is left out when the loop the two make
+// with the side encloses no more than the pixel's budget still allows:
+// leaving it out changes the winding only inside that loop.
+bool crossing_pixels::strands_separate(uint32_t cell, int32_t head) const
+{
+    constexpr int32_t most_strands = 16, most_meetings = 256;
+    int32_t kept[most_strands];
+    int32_t count = 0;
+    for (int32_t i = head; i >= 0; i = strands[size_t(i)].next) {
+        if (strands[size_t(i)].kind == on_side_only) continue;
+        if (count == most_strands) return false;
+        kept[count++] = i;
+    }
+    double budget = simplify_budget - double(given_up[cell]);
+    for (int32_t i = 0; i < count; ++i)
+        for (int32_t j = i + 1; j < count; ++j) {
+            const strand& s = strands[size_t(kept[i])];
+            const strand& t = strands[size_t(kept[j])];
+            const point* p = points.data() + s.first;
+            const point* q = points.data() + t.first;
+            if (!same_side_line(p[s.count - 1], q[0]) || !same_side_line(q[t.count - 1], p[0]))
+                continue;
+            // The loop's area, bounded by its fan of triangles from p[0].
+            double area = 0;
+            point previous = p[1];
+            auto add = [&](const point& next) {
+                const double twice = orientation(p[0].x, p[0].y, previous.x, previous.y,
+                                                 next.x, next.y);
+                area += 0.5 * (twice < 0 ? -twice : twice);
+                previous = next;
+            };
+            for (int32_t k = 2; k < s.count; ++k) add(p[k]);
+            for (int32_t k = 0; k < t.count; ++k) add(q[k]);
+            if (area > budget) continue;
+            budget -= area;
+            kept[j] = kept[--count];
+            kept[i] = kept[--count];
+            --i;
+            break;
+        }
+    if (count < 2) return true;
+
+    struct end
+    {
+        double at;
+        bool entry;
+    };
+    end ends[2 * most_strands];
+    int32_t segments = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const strand& s = strands[size_t(kept[i])];
+        const point& a = points[size_t(s.first)];
+        const point& b = points[size_t(s.first + s.count - 1)];
+        ends[2 * i] = {round_the_side(a.x, a.y), true};
+        ends[2 * i + 1] = {round_the_side(b.x, b.y), false};
+        segments += s.count - 1;
+    }
+    if (segments * segments > 4 * most_meetings) return false;
+    for (int32_t i = 1; i < 2 * count; ++i) {
+        const end e = ends[i];
+        int32_t j = i;
+        for (; j > 0 && ends[j - 1].at > e.at; --j) ends[j] = ends[j - 1];
+        ends[j] = e;
+    }
+    for (int32_t i = 1; i < 2 * count; ++i)
+        if (ends[i].at == ends[i - 1].at || ends[i].entry == ends[i - 1].entry) return false;
+    for (int32_t i = 0; i < count; ++i) {
+        const strand& s = strands[size_t(kept[i])];
+        for (int32_t j = i + 1; j < count; ++j) {
+            const strand& t = strands[size_t(kept[j])];
+            for (int32_t a = s.first; a + 1 < s.first + s.count; ++a)
+                for (int32_t b = t.first; b + 1 < t.first + t.count; ++b) {
+                    const point &p0 = points[size_t(a)], &p1 = points[size_t(a + 1)];
+                    const point &q0 = points[size_t(b)], &q1 = points[size_t(b + 1)];
+                    if (segments_meet(p0.x, p0.y, p1.x, p1.y, q0.x, q0.y, q1.x, q1.y))
+                        return false;
+                }
+        }
+    }
+    return true;
 }
 
 void crossing_pixels::correct(uint32_t* cells, ptrdiff_t stride, int32_t first_column,
                               bool even_odd)
 {
     marked_count = 0;
-    marked_order.clear();
-    // The marked pixels' pieces gathered by pixel, pixels in image order,
-    // each pixel's in walk order (so by chain, and each chain's in its own
-    // direction): a counting sort, the marked pixels' owners holding their
-    // slots meanwhile (chain numbers stay below the slot bit).
-    constexpr uint32_t slot_bit = 0x80000000u;
-    bool complete = !out_of_memory && !marked_cells.empty();
-    if (complete) {
-        std::sort(marked_cells.begin(), marked_cells.end());
-        try {
-            slot_start.assign(marked_cells.size() + 1, 0);
-        } catch (const std::bad_alloc&) {
-            complete = false;
-        }
-    }
-    if (complete) {
-        for (size_t i = 0; i < marked_cells.size(); ++i)
-            owners[marked_cells[i]] = slot_bit | uint32_t(i);
-        for (const piece& p : pieces)
-            if (owners[p.cell] & slot_bit) ++slot_start[(owners[p.cell] & ~slot_bit) + 1];
-        for (size_t i = 1; i < slot_start.size(); ++i) slot_start[i] += slot_start[i - 1];
-        try {
-            marked_order.resize(slot_start.back());
-        } catch (const std::bad_alloc&) {
-            complete = false;
-        }
-    }
-    if (complete)
-        for (const piece& p : pieces)
-            if (owners[p.cell] & slot_bit)
-                marked_order[slot_start[owners[p.cell] & ~slot_bit]++] = p;
-    for (const piece& p : pieces) owners[p.cell] = 0;
-    pieces.clear();
-    marked_cells.clear();
-    chain = 0;
-    out_of_memory = false;
-    if (!complete) {
-        marked_order.clear();
-        return;
-    }
+    close_strand();
+    if (!out_of_memory) std::sort(listed.begin(), listed.end());
 
     constexpr double one_pixel = accumulation_buffer::one_pixel;
     const uint32_t width = uint32_t(image_width);
     uint32_t row = 0xffffffffu, next_column = 0; // the running sum's place
     uint32_t sum = 0; // of the row's cells before next_column, wrapping as the sweep's
-    size_t begin = 0;
-    while (begin < marked_order.size()) {
-        const uint32_t cell = marked_order[begin].cell;
-        size_t end = begin;
-        local.clear();
-        double here = 0; // what the pixel's own pieces put into its cell [1/one_pixel]
-        for (; end < marked_order.size() && marked_order[end].cell == cell; ++end) {
-            const pixel_piece& a = marked_order[end].at;
-            local.push_back(a);
-            here += (double(a.y1) - a.y0) * one_pixel * (1.0 - 0.5 * (double(a.x0) + a.x1));
+    for (size_t l = 0; !out_of_memory && l < listed.size(); ++l) {
+        const uint32_t cell = listed[l];
+        const int32_t head = int32_t(owners[cell] & ~listed_bit) - 1;
+        int32_t strand_count = 0;
+        bool exact_needed = false;
+        for (int32_t i = head; i >= 0; i = strands[size_t(i)].next) {
+            strand_count += strands[size_t(i)].kind != on_side_only;
+            exact_needed |= strands[size_t(i)].kind == other;
         }
-        begin = end;
-        ++marked_count;
+        if (!exact_needed && strand_count < 2) continue;
+        if (!exact_needed && strands_separate(cell, head)) continue;
+
+        // The pixel's pieces, strand by strand, each cut into chains where
+        // it turns in y.
+        double here = 0; // what the pixel's own pieces put into its cell [1/one_pixel]
+        double coverage = 0;
         const uint32_t y = cell / width, x = cell % width;
         uint32_t* row_cells = cells + ptrdiff_t(y) * stride;
         if (y != row) {
@@ -266,16 +650,52 @@ void crossing_pixels::correct(uint32_t* cells, ptrdiff_t stride, int32_t first_c
             sum = 0;
         }
         for (; next_column <= x; ++next_column) sum += row_cells[next_column];
-        // sum is now the pixel's integrated winding; less its own pieces'
-        // share it is its left side's.
-        const double left_area = (double(int32_t(sum)) - here) / one_pixel;
-        const double coverage = exact.compute(local.data(), int32_t(local.size()),
-                                              left_area, even_odd);
+        try {
+            local.clear();
+            uint32_t chain = 0;
+            for (int32_t i = head; i >= 0; i = strands[size_t(i)].next) {
+                const strand& s = strands[size_t(i)];
+                ++chain;
+                int direction = 0;
+                for (int32_t k = s.first; k + 1 < s.first + s.count; ++k) {
+                    const point &a = points[size_t(k)], &b = points[size_t(k + 1)];
+                    if (b.y != a.y) {
+                        const int d = b.y > a.y ? 1 : -1;
+                        if (direction != 0 && d != direction) ++chain;
+                        direction = d;
+                    }
+                    if (a.x == b.x && a.y == b.y) continue;
+                    const pixel_piece piece = {float(a.x), float(a.y), float(b.x), float(b.y),
+                                               chain};
+                    local.push_back(piece);
+                    here += (double(piece.y1) - piece.y0) * one_pixel *
+                            (1.0 - 0.5 * (double(piece.x0) + piece.x1));
+                }
+            }
+            // sum is the pixel's integrated winding; less its own pieces'
+            // share it is its left side's.
+            const double left_area = (double(int32_t(sum)) - here) / one_pixel;
+            coverage = exact.compute(local.data(), int32_t(local.size()), left_area, even_odd);
+        } catch (const std::bad_alloc&) {
+            // Out of memory: the pixels from here on keep their averaged coverage.
+            out_of_memory = true;
+            break;
+        }
+        ++marked_count;
         // Both rules map an integrated winding in [0, 1] to itself.
-        const uint32_t target = uint32_t(std::lround(coverage * one_pixel));
+        const uint32_t target = uint32_t(coverage * one_pixel + 0.5); // coverage >= 0
         const uint32_t delta = target - sum;
         row_cells[x] += delta;
         row_cells[x + 1] -= delta;
         sum = target;
     }
+    for (const strand& s : strands) {
+        owners[s.cell] = 0;
+        given_up[s.cell] = 0;
+    }
+    points.clear();
+    strands.clear();
+    listed.clear();
+    ring_first = -1;
+    out_of_memory = false;
 }

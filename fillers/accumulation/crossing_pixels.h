@@ -4,27 +4,36 @@
 // their cells the exact coverage before the sweep.
 //
 // Averaging is exact in a pixel whose winding takes at most two values
-// that differ by one: the average a then lies between them and both rules
-// map it to the covered share. Inside a pixel row a y-monotone chain of
-// edges meets every height once, so a pixel that only one such chain
-// enters holds at most two windings, w and w + 1 (the winding just left of
-// the pixel changes only where the chain crosses the pixel's left side).
-// A pixel entered by two or more chains (where the outline turns, crosses
-// itself, runs over itself or comes back) is marked, and only marked
-// pixels take the exact path (pixel_coverage). The mark is conservative: a
-// pixel holding the tip where a chain turns is marked though it is exact
-// (two chains meeting at a tip may still cross each other inside the
-// pixel, and then it holds three windings, so tips are not let off).
+// that differ by one: the average then lies between them and both rules
+// map it to the covered share. Inside one pixel the outline is a set of
+// strands, each a run of consecutive pieces from where the outline enters
+// the pixel's square to where it leaves. The winding changes by one across
+// a strand, and walking round the square it changes by the same step at
+// every entry and by the opposite step at every exit. So a pixel holds two
+// windings when its strands are simple (here: monotone in x or in y), do
+// not meet one another, and alternate round the square entry, exit, entry,
+// exit: every region then touches the square's side, where only two values
+// occur. A pixel of one simple strand always passes (most pixels an outline
+// crosses); any other pixel takes the exact path (pixel_coverage).
+//
+// Strands are simplified as they are walked: a vertex is dropped while the
+// triangle it spans with its neighbours, added to what the pixel has
+// already given up, stays within simplify_budget of the pixel's area.
+// Dropping a vertex changes the winding by one inside its triangle only,
+// so it moves both the exact and the averaged coverage of the pixel by at
+// most the triangle's area. A pixel that passes is therefore within twice
+// the budget of exact, one that takes the exact path within the budget;
+// jitter traced back and forth inside a pixel costs nothing and stops
+// hiding a simple strand.
 //
 // Calling order per fill: add_ring for every ring (after or before the
 // edge walk has added it), then correct with the walked cells, then the
-// sweep. correct leaves the marks cleared for the next fill. Only the
-// walk's arithmetic and the sweep's rounding stand between a marked pixel
-// and its exact coverage: under a level.
+// sweep. correct leaves the per-pixel state cleared for the next fill.
 //
-// Working memory, owned: 4 bytes per pixel of the largest image (zero
-// between fills) and 24 bytes per piece of the largest fill, grown when a
-// fill needs more and kept. Units: pixels of the target, x right, y down.
+// Working memory, owned: 8 bytes per pixel of the largest image (zero
+// between fills) and, grown when a fill needs more and kept, 16 bytes per
+// strand point and 20 per strand of the largest fill. Units: pixels of the
+// target, x right, y down.
 #ifndef FILLERS_ACCUMULATION_CROSSING_PIXELS_H
 #define FILLERS_ACCUMULATION_CROSSING_PIXELS_H
 
@@ -35,59 +44,150 @@
 #include "fillers/accumulation/pixel_coverage.h"
 #include "harness/geometry.h"
 
+// A growable array of trivially copyable T that keeps its memory: add
+// hands out the next slot for the caller to fill field by field (a whole
+// struct copied in would go through the stack).
+template <class T>
+class scratch_array
+{
+public:
+    scratch_array() = default;
+    ~scratch_array() { delete[] items; }
+    scratch_array(const scratch_array&) = delete;
+    scratch_array& operator=(const scratch_array&) = delete;
+
+    T* data() { return items; }
+    const T* data() const { return items; }
+    size_t size() const { return count; }
+    bool empty() const { return count == 0; }
+    T& operator[](size_t i) { return items[i]; }
+    const T& operator[](size_t i) const { return items[i]; }
+    T& back() { return items[count - 1]; }
+    T* begin() { return items; }
+    T* end() { return items + count; }
+    void clear() { count = 0; }
+    // Throws std::bad_alloc when growing fails; the contents then stay.
+    T* add()
+    {
+        if (count == capacity) grow(count + 1);
+        return items + count++;
+    }
+    // Room for n elements without growing.
+    void reserve(size_t n)
+    {
+        if (n > capacity) grow(n);
+    }
+    // New elements are left unset.
+    void resize(size_t n)
+    {
+        if (n > capacity) grow(n);
+        count = n;
+    }
+
+private:
+    __attribute__((noinline)) void grow(size_t need)
+    {
+        size_t more = capacity < 64 ? 64 : 2 * capacity;
+        if (more < need) more = need;
+        T* bigger = new T[more];
+        for (size_t i = 0; i < count; ++i) bigger[i] = items[i];
+        delete[] items;
+        items = bigger;
+        capacity = more;
+    }
+
+    T* items = nullptr;
+    size_t count = 0, capacity = 0;
+};
+
 class crossing_pixels
 {
 public:
+    // Area [pixels] by which the outline inside one pixel may be simplified:
+    // two levels of 255, so a pixel ends within four levels of exact, plus
+    // the walk's rounding.
+    static constexpr double simplify_budget = 2.0 / 255;
+
     crossing_pixels() = default;
     ~crossing_pixels();
     crossing_pixels(const crossing_pixels&) = delete;
     crossing_pixels& operator=(const crossing_pixels&) = delete;
 
-    // Grows the marks to serve a width x height image; false (unchanged)
-    // when memory runs out.
+    // Grows the per-pixel state to serve a width x height image; false
+    // (unchanged) when memory runs out.
     bool reserve_image(int32_t width, int32_t height);
 
     // Cuts the ring of edge_count edges from (xs[i], ys[i]) to (xs[i + 1],
-    // ys[i + 1]), mapped by m as the edge walk maps them, into pieces inside
+    // ys[i + 1]), mapped by m as the edge walk maps them, into strands inside
     // the pixels of a width x height image (parts left of it on x = 0, as
-    // the walk puts them) and marks the pixels that two chains enter.
-    // Mapped points must be finite. False when memory for the pieces runs
-    // out: the fill then keeps its averaged coverage.
+    // the walk puts them, parts right of, above or below it dropped). Mapped
+    // points must be finite. False when memory runs out: the fill then
+    // keeps its averaged coverage.
     bool add_ring(const matrix_f& m, const float* xs, const float* ys, int32_t edge_count,
                   int32_t width, int32_t height);
 
-    // Sets the cells of every marked pixel so that the sweep draws its exact
-    // coverage, and clears the marks and pieces. cells holds the walked
-    // rows, stride cells apart; every cell of a row left of first_column is
-    // zero. even_odd as the sweep's rule.
+    // Sets the cells of every pixel that needs it so that the sweep draws
+    // its exact coverage, and clears the per-pixel state. cells holds the
+    // walked rows, stride cells apart; every cell of a row left of
+    // first_column is zero. even_odd as the sweep's rule.
     void correct(uint32_t* cells, ptrdiff_t stride, int32_t first_column, bool even_odd);
 
     // Pixels that took the exact path in the last correct.
     int64_t last_marked() const { return marked_count; }
 
 private:
-    struct piece
+    struct point
     {
-        uint32_t cell;  // y * width + x in the image
-        pixel_piece at; // in the pixel's own coordinates, with its chain
+        double x, y; // in the pixel's own coordinates, [0, 1] x [0, 1]
     };
 
+    struct strand
+    {
+        uint32_t cell;  // y * width + x in the image
+        int32_t first;  // its first point in points
+        int32_t count;  // its points: at least two where linked
+        int32_t next;   // the pixel's next strand, -1 after its last
+        int32_t kind;   // one of the below
+    };
+    // simple: both ends on the square's side, apart, nothing else on it,
+    // monotone in x or in y. on_side: a piece along the side, or no length:
+    // bounds nothing inside. other: anything else; its pixel is exact.
+    enum : int32_t { simple, on_side_only, other };
+
     void cut(double x0, double y0, double x1, double y1);
-    void add_piece(int32_t column, int32_t row, double x0, double y0, double x1,
-                   double y1);
+    // A piece in the pixel at column, row, in its own coordinates.
+    void add_piece(int32_t column, int32_t row, double ax, double ay, double bx, double by);
+    void add_whole_piece(int32_t column, int32_t row, double ax, double ay, double bx,
+                         double by);
+    void push_point(double x, double y);
+    void simplify_open();
+    void close_strand();
+    void link(int32_t index);
+    bool strands_separate(uint32_t cell, int32_t head) const;
 
-    // Per pixel: 0 untouched, a chain's number (from 1 per fill), or marked.
-    static constexpr uint32_t marked = 0xffffffffu;
+    // Per pixel: the head of its strand list plus one (0: none), and
+    // listed_bit once the pixel is in listed.
+    static constexpr uint32_t listed_bit = 0x80000000u;
     uint32_t* owners = nullptr;
-    int64_t owner_capacity = 0; // [pixels]
+    float* given_up = nullptr;  // per pixel: area dropped by simplification
+    int64_t pixel_capacity = 0; // [pixels]
 
-    std::vector<piece> pieces;       // this fill's, in walk order
-    std::vector<uint32_t> marked_cells; // this fill's marked pixels, y * width + x
-    std::vector<uint32_t> slot_start;   // per marked pixel, where its pieces go
-    std::vector<piece> marked_order;    // the pieces in marked pixels, by pixel
-    std::vector<pixel_piece> local;  // one pixel's
+    scratch_array<point> points;   // this fill's strands' points, strand by strand
+    scratch_array<strand> strands; // this fill's
+    std::vector<uint32_t> listed; // pixels that may need the exact path
+    std::vector<pixel_piece> local; // one pixel's pieces
     pixel_coverage exact;
-    uint32_t chain = 0; // numbers the chains of a fill from 1
+
+    // The strand being walked.
+    uint32_t open_cell = 0;
+    int32_t open_column = 0, open_row = 0;
+    bool open = false;
+    int32_t open_first = 0;  // its first point
+    double budget_left = 0;  // [pixels] its pixel may still give up
+    double open_fan = 0;     // twice its fan's area from its first point [pixels]
+    int32_t ring_first = -1; // the ring's first strand, linked at the ring's end
+    bool ring_first_open = false;
+
     int32_t image_width = 0, image_height = 0;
     bool out_of_memory = false;
     int64_t marked_count = 0;

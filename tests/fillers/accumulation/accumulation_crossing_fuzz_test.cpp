@@ -4,15 +4,18 @@
 // every code path must give the same bytes.
 //
 // 16 levels is the bound the exact crossings are held to. What the method
-// itself allows is smaller: unmarked pixels are averaged exactly (within
-// the fixed point's rounding, per_pixel) and marked ones are computed
-// exactly and rounded once; float mapping of points out at a million
-// pixels moves an edge by up to 1/32 of a pixel (8 levels), which is what
-// the bound leaves room for. The worst pixel per family is printed.
+// itself allows is smaller: a pixel's outline is simplified by at most two
+// levels of its area, so a pixel that passes as holding two windings is
+// averaged within four levels of exact and one that takes the exact path
+// is within two, each plus the fixed point's rounding (per_pixel); float
+// mapping of points out at a million pixels moves an edge by up to 1/32 of
+// a pixel (8 levels), which is what the bound leaves room for. The worst
+// pixel per family is printed.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -92,6 +95,74 @@ TEST(accumulation_crossing_fuzz, every_pixel_within_16_levels_of_exact_on_every_
         std::printf("%-22s %4lld cases, worst pixel %.3f levels from exact (%s)\n",
                     family_name(family), (long long)results[family].cases,
                     results[family].worst, results[family].worst_case.c_str());
+}
+
+// Which pixels take the exact path: none where every pixel's strands of
+// outline leave it two windings (a circle; a ring 0.3 pixels thin, whose
+// two sides cross the same pixels the opposite way; a line traced out and
+// back along its own points), and some where the outline crosses itself.
+// A mode that sent every pixel an outline touches down the exact path would
+// be as exact and several times slower; the fuzz above checks the pixels.
+// One filler fills them all in turn and must draw what a fresh one draws:
+// its per-pixel state is clear between fills.
+TEST(accumulation_crossing_pixels, the_exact_path_only_where_three_windings_can_meet)
+{
+    auto circle = [](double cx, double cy, double r, bool clockwise) {
+        ring_f ring;
+        for (int i = 0; i < 64; ++i) {
+            const double a = (clockwise ? -1 : 1) * two_pi * i / 64;
+            ring.push_back({float(cx + r * std::cos(a)), float(cy + r * std::sin(a))});
+        }
+        return ring;
+    };
+    ring_f there_and_back;
+    for (int i = 0; i <= 40; ++i)
+        there_and_back.push_back({float(3.3 + 1.37 * i), float(5.1 + 0.83 * i)});
+    for (int i = 39; i > 0; --i) there_and_back.push_back(there_and_back[size_t(i)]);
+    ring_f pentagram;
+    for (int i = 0; i < 5; ++i) {
+        const double a = two_pi * (2 * i % 5) / 5 + 0.1;
+        pentagram.push_back({float(32 + 25 * std::cos(a)), float(32 + 25 * std::sin(a))});
+    }
+    struct shape
+    {
+        const char* name;
+        rings_f rings;
+        bool crossing;
+    };
+    const shape shapes[] = {
+        {"circle", {circle(31.7, 30.2, 22.4, false)}, false},
+        {"thin ring", {circle(31.7, 30.2, 22.4, false), circle(31.7, 30.2, 22.1, true)}, false},
+        {"line there and back", {there_and_back}, false},
+        {"pentagram", {pentagram}, true},
+    };
+    for (instruction_set path : available_paths()) {
+        accumulation_filler reused(path, exact_mode);
+        for (const shape& s : shapes)
+            for (fill_rule rule : {rule_non_zero, rule_even_odd}) {
+                accumulation_filler filler(path, exact_mode);
+                accumulation_shape_builder builder(&filler), reused_builder(&reused);
+                polygon_record p(s.rings);
+                std::unique_ptr<path_handle> handle(builder.create_path(p.record));
+                std::unique_ptr<path_handle> reused_handle(
+                    reused_builder.create_path(p.record));
+                std::unique_ptr<paint_handle> paint(builder.create_paint(0xff000000u));
+                ASSERT_TRUE(handle && reused_handle && paint);
+                canary_image image(64, 64), again(64, 64);
+                filler.fill(image.target, *handle, *paint, rule, matrix_f());
+                reused.fill(again.target, *reused_handle, *paint, rule, matrix_f());
+                image.target.flush();
+                again.target.flush();
+                EXPECT_TRUE(image.image_bytes() == again.image_bytes())
+                    << s.name << ", rule " << int(rule) << ", " << path_name(path);
+                if (s.crossing)
+                    EXPECT_GT(filler.last_exact_pixels(), 0)
+                        << s.name << ", rule " << int(rule) << ", " << path_name(path);
+                else
+                    EXPECT_EQ(filler.last_exact_pixels(), 0)
+                        << s.name << ", rule " << int(rule) << ", " << path_name(path);
+            }
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "crossing_cases.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -40,7 +41,7 @@ const char* family_name(int family)
     static const char* const names[family_count] = {
         "stars {n/k}",     "contours traced over", "spirals",
         "slivers",         "sub-pixel rings",      "far coordinates",
-        "flat edges",      "accumulation fuzz"};
+        "flat edges",      "jittered strokes",     "accumulation fuzz"};
     return family >= 0 && family < family_count ? names[family] : "?";
 }
 
@@ -126,6 +127,42 @@ fuzz_case make_crossing_case(int family, uint64_t seed)
                                    r.uniform(0.02, 1.2), r.uniform(0, 0.05)));
         scale_low = 0.8;
         scale_high = 1.2;
+        break;
+    }
+    case family_jitter: {
+        // A wandering centre line in steps of 0.01 to 0.6 pixels, each point
+        // jittered and now and then stepping back over the last ones (as a
+        // hand-held pen's samples do); the ring runs out along one side of
+        // the stroke and back along the other, or, with no width, back
+        // along the same points. Strokes may cross themselves.
+        const int strokes = 1 + r.below(3);
+        for (int s = 0; s < strokes; ++s) {
+            const int steps = 20 + r.below(300);
+            const double step = std::pow(10.0, r.uniform(-2, -0.2));
+            const double jitter = r.below(2) ? 0.0 : step * r.uniform(0, 0.5);
+            const double half_width = r.below(4) == 0 ? 0.0 : std::pow(10.0, r.uniform(-2, 0.5));
+            double x = r.uniform(0, c.width), y = r.uniform(0, c.height);
+            double heading = r.uniform(0, two_pi);
+            std::vector<double> xs, ys, hs;
+            for (int i = 0; i < steps; ++i) {
+                heading += r.uniform(-0.6, 0.6);
+                const double back = r.below(4) == 0 ? -1.0 : 1.0;
+                x += back * step * std::cos(heading) + r.uniform(-jitter, jitter);
+                y += back * step * std::sin(heading) + r.uniform(-jitter, jitter);
+                xs.push_back(x);
+                ys.push_back(y);
+                hs.push_back(heading);
+            }
+            ring_f ring;
+            for (int i = 0; i < steps; ++i)
+                ring.push_back({float(xs[i] - half_width * std::sin(hs[i])),
+                                float(ys[i] + half_width * std::cos(hs[i]))});
+            for (int i = steps - 1; i >= 0; --i)
+                ring.push_back({float(xs[i] + half_width * std::sin(hs[i])),
+                                float(ys[i] - half_width * std::cos(hs[i]))});
+            c.rings.push_back(ring);
+        }
+        if (r.below(2)) scale_low = scale_high = 1.0;
         break;
     }
     case family_far: {

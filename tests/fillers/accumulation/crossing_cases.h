@@ -3,7 +3,9 @@
 // with n, so that the ring runs over itself, included), contours traced up
 // to eight times over, spirals winding up to eight deep, slivers, sub-pixel
 // rings, coordinates out to a million pixels, flat and upright edges on
-// and between pixel lines, and the accumulation fuzz's own cases; each
+// and between pixel lines, free-hand pen strokes drawn in tiny jittered
+// steps that double back (some traced there and back along the same path),
+// and the accumulation fuzz's own cases; each
 // under a random matrix (the flat ones under matrices that keep them flat),
 // in a small image of odd size. A seed gives the same case on every machine
 // and library.
@@ -23,6 +25,7 @@ enum crossing_family
     family_sub_pixel,
     family_far,
     family_flat, // edges along pixel lines and between them, overlapping
+    family_jitter, // pen strokes of tiny, jittered, doubled-back steps
     family_fuzz, // make_fuzz_case's long edges, scribbles and stars
     family_count
 };
