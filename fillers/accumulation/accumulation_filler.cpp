@@ -59,7 +59,9 @@ bool cells_reached(const accumulation_path& p, const matrix_f& m, double reach_x
     const double y_high = std::max(e, f) + std::max(g, h) + m.ty + margin_y;
     if (!(x_low < width && y_low < height && y_high > 0.0)) return false;
     w.row_begin = int32_t(std::max(y_low, 0.0));
-    w.row_end = int32_t(std::ceil(std::min(y_high, double(height))));
+    // One row past the last the box reaches (y_high > 0): a row too many
+    // where y_high is a whole number costs less than a call to ceil.
+    w.row_end = std::min(int32_t(std::min(y_high, double(height))) + 1, height);
     w.column_begin = int32_t(std::max(x_low, 0.0));
     w.column_end = int32_t(std::min(std::max(x_high, 0.0), double(width))) + 2;
     return true;
