@@ -12,6 +12,7 @@
 #include "fillers/accumulation/crossing_pixels.h"
 #include "fillers/accumulation/edge_walk.h"
 #include "fillers/accumulation/row_sweep.h"
+#include "fillers/accumulation/small_buffer.h"
 
 namespace {
 
@@ -31,40 +32,6 @@ bool map_points(const accumulation_path& p, const matrix_f& m, float* out_x, flo
         check += (u - u) + (v - v);
     }
     return check == 0.0f;
-}
-
-// Rows [row_begin, row_end) and columns [column_begin, column_end) of cells.
-struct cell_window
-{
-    int32_t row_begin, row_end, column_begin, column_end;
-};
-
-// The cells a fill of p under m may write (edge_walk.h: rows of the box
-// clipped to the image, columns from its clamped left to one past its
-// clamped right), from the path's box mapped in double, widened by a pixel
-// and by what the walk's float mapping can move a point: three roundings,
-// each within 2^-24 of the point's reach, bounded by 2^-20 of it. False
-// when no cell can be written.
-bool cells_reached(const accumulation_path& p, const matrix_f& m, double reach_x,
-                   double reach_y, int32_t width, int32_t height, cell_window& w)
-{
-    const double margin_x = reach_x * 0x1p-20 + 1.0, margin_y = reach_y * 0x1p-20 + 1.0;
-    const double a = double(m.sx) * p.x_low, b = double(m.sx) * p.x_high;
-    const double c = double(m.shx) * p.y_low, d = double(m.shx) * p.y_high;
-    const double x_low = std::min(a, b) + std::min(c, d) + m.tx - margin_x;
-    const double x_high = std::max(a, b) + std::max(c, d) + m.tx + margin_x;
-    const double e = double(m.shy) * p.x_low, f = double(m.shy) * p.x_high;
-    const double g = double(m.sy) * p.y_low, h = double(m.sy) * p.y_high;
-    const double y_low = std::min(e, f) + std::min(g, h) + m.ty - margin_y;
-    const double y_high = std::max(e, f) + std::max(g, h) + m.ty + margin_y;
-    if (!(x_low < width && y_low < height && y_high > 0.0)) return false;
-    w.row_begin = int32_t(std::max(y_low, 0.0));
-    // One row past the last the box reaches (y_high > 0): a row too many
-    // where y_high is a whole number costs less than a call to ceil.
-    w.row_end = std::min(int32_t(std::min(y_high, double(height))) + 1, height);
-    w.column_begin = int32_t(std::max(x_low, 0.0));
-    w.column_end = int32_t(std::min(std::max(x_high, 0.0), double(width))) + 2;
-    return true;
 }
 
 bool finite_matrix(const matrix_f& m)
@@ -150,10 +117,11 @@ bool accumulation_filler::reserve_image(int32_t width, int32_t height)
     if (crossing && !crossing->reserve_image(columns, rows)) return false;
     if (!exact_crossings && !small_block) {
         // Without it every shape goes through the accumulation buffer.
-        small_block = new (std::nothrow) uint32_t[small_buffer_cells + 32]();
+        small_block = new (std::nothrow) uint32_t[small_buffer_cells + small_buffer_lead + 16]();
         if (small_block) {
-            const uintptr_t at = reinterpret_cast<uintptr_t>(small_block + 16);
-            small_cells = small_block + 16 + (64 - at % 64) % 64 / sizeof(uint32_t);
+            uint32_t* const first = small_block + small_buffer_lead;
+            const uintptr_t at = reinterpret_cast<uintptr_t>(first);
+            small_cells = first + (64 - at % 64) % 64 / sizeof(uint32_t);
         }
     }
     uint32_t* block = new (std::nothrow) uint32_t[size_t(count)]();
@@ -208,28 +176,10 @@ void accumulation_filler::fill(render_target& target, path_handle& path,
 
     accumulation_buffer buffer = {cells, cell_stride, t.width, t.height,
                                   uint32_t(cell_stride * t.height)};
-    cell_window reached;
+    cell_window window;
     if (small_cells && !crossing && m == &matrix &&
-        cells_reached(p, matrix, reach_x, reach_y, t.width, t.height, reached)) {
-        const int64_t columns = reached.column_end - reached.column_begin;
-        const int64_t stride =
-            (columns + accumulation_buffer::column_slack + 15) & ~int64_t(15);
-        const int64_t rows = reached.row_end - reached.row_begin;
-        if (stride * (rows + 1) <= small_buffer_cells &&
-            (int64_t(reached.row_end) + 1) * stride + t.width + 32 <= INT32_MAX) {
-            // Cell (x, y) of the image lands at small_cells[(y - row_begin) *
-            // stride + x - column_begin]: the walk and the sweep address cells
-            // from a base that lies before the small buffer and only ever
-            // reach into it (the cell left of column_begin, which the walk
-            // may add a zero to, is in its 16 leading cells or the row
-            // before's slack). The spare cells are the row after the box.
-            const uint32_t origin = uint32_t(reached.row_begin * stride + reached.column_begin);
-            buffer.cells = reinterpret_cast<uint32_t*>(
-                reinterpret_cast<uintptr_t>(small_cells) - uintptr_t(origin) * sizeof(uint32_t));
-            buffer.stride = ptrdiff_t(stride);
-            buffer.spare = origin + uint32_t(rows * stride);
-        }
-    }
+        small_buffer_window(p, matrix, t.width, t.height, window))
+        lay_small_buffer(small_cells, small_buffer_cells, window, buffer);
     const float infinity = std::numeric_limits<float>::infinity();
     ring_bounds box = {infinity, infinity, -infinity, -infinity};
     int32_t start = 0;

@@ -16,6 +16,9 @@
 
 #include "accumulation_test_support.h"
 #include "fillers/accumulation/accumulation_buffer.h"
+#include "fillers/accumulation/accumulation_path.h"
+#include "fillers/accumulation/edge_walk.h"
+#include "fillers/accumulation/small_buffer.h"
 
 // Named: the tests build as one unit, where other files' anonymous names meet.
 namespace small_buffer_test {
@@ -181,6 +184,66 @@ TEST(accumulation_small_buffer, shapes_on_every_side_draw_as_through_the_image_s
                                    << as_code(rings, m);
                     }
                 }
+}
+
+// The window found before the walk holds every cell the walk leaves
+// non-zero, and where it finds none the walk leaves none: shapes of every
+// size anywhere around a small image, under turning, shearing and
+// mirroring matrices, and from points near 1e8 whose mapping in float
+// rounds each point by up to 16 pixels.
+TEST(accumulation_small_buffer, the_window_holds_every_cell_the_walk_writes)
+{
+    constexpr int32_t w = 64, h = 48;
+    const ptrdiff_t stride = w + accumulation_buffer::column_slack;
+    std::vector<uint32_t> block(size_t(small_buffer_lead + stride * (h + 1) + 16), 0u);
+    const accumulation_buffer view = {block.data() + small_buffer_lead, stride, w, h,
+                                      uint32_t(stride * h)};
+    accumulation_filler owner(instruction_set::plain);
+    accumulation_shape_builder builder(&owner);
+    uint32_t seed = 20261216u;
+    auto uniform = [&seed](double low, double high) {
+        seed = seed * 1664525u + 1013904223u;
+        return low + (high - low) * (seed >> 8) / 16777216.0;
+    };
+    for (int n = 0; n < 600; ++n) {
+        const bool far = n % 3 == 2;
+        const double radius = far ? uniform(40, 80) : n % 3 == 0 ? uniform(0.2, 2) : uniform(2, 30);
+        const double from_x = far ? 1.25e8 : 0, from_y = far ? -0.75e8 : 0;
+        ring_f ring;
+        const int points = 3 + n % 9;
+        for (int k = 0; k < points; ++k)
+            ring.push_back({float(from_x + uniform(-radius, radius)),
+                            float(from_y + uniform(-radius, radius))});
+        const double scale = far ? uniform(0.3, 2) : uniform(0.2, 3);
+        const double turn = uniform(0, 6.283), shear = uniform(-0.5, 0.5);
+        const double mirror = n % 2 ? -1 : 1;
+        const double a = scale * std::cos(turn), b = scale * (shear - std::sin(turn));
+        const double c = scale * std::sin(turn), d = mirror * scale * std::cos(turn);
+        const matrix_f m = mapping(a, b, c, d, from_x, from_y, uniform(-40, w + 40),
+                                   uniform(-40, h + 40));
+        polygon_record record({ring});
+        std::unique_ptr<path_handle> handle(builder.create_path(record.record));
+        ASSERT_TRUE(handle);
+        const accumulation_path& p = static_cast<const accumulation_path&>(*handle);
+
+        cell_window window;
+        const bool some = small_buffer_window(p, m, w, h, window);
+        ring_bounds box = {1e30f, 1e30f, -1e30f, -1e30f};
+        accumulate_ring_plain(view, m, p.xs, p.ys, p.point_count - 1, box);
+        for (int32_t y = 0; y <= h; ++y)
+            for (int32_t x = -1; x + 1 < stride; ++x) {
+                uint32_t& cell = block[size_t(small_buffer_lead + y * stride + x)];
+                if (cell == 0) continue;
+                cell = 0;
+                EXPECT_TRUE(some && y >= window.row_begin && y < window.row_end &&
+                            x >= window.column_begin && x < window.column_end)
+                    << "case " << n << ": cell (" << x << ", " << y << ") outside rows "
+                    << window.row_begin << " .. " << window.row_end << ", columns "
+                    << window.column_begin << " .. " << window.column_end
+                    << (some ? "" : " (none found)") << "\n"
+                    << as_code({ring}, m);
+            }
+    }
 }
 
 } // namespace small_buffer_test
