@@ -159,12 +159,8 @@ void accumulation_filler::fill(render_target& target, path_handle& path,
     const float* xs = p.xs;
     const float* ys = p.ys;
     const matrix_f identity;
-    const double reach_x = std::fabs(double(matrix.sx)) * p.reach_x +
-                           std::fabs(double(matrix.shx)) * p.reach_y +
-                           std::fabs(double(matrix.tx));
-    const double reach_y = std::fabs(double(matrix.shy)) * p.reach_x +
-                           std::fabs(double(matrix.sy)) * p.reach_y +
-                           std::fabs(double(matrix.ty));
+    double reach_x, reach_y;
+    mapped_reach(p, matrix, reach_x, reach_y);
     if (!(reach_x < 1e30 && reach_y < 1e30)) {
         if (!reserve_points(p.point_count) ||
             !map_points(p, matrix, device_xs, device_ys))
@@ -178,7 +174,7 @@ void accumulation_filler::fill(render_target& target, path_handle& path,
                                   uint32_t(cell_stride * t.height)};
     cell_window window;
     if (small_cells && !crossing && m == &matrix &&
-        small_buffer_window(p, matrix, t.width, t.height, window))
+        small_buffer_window(p, matrix, reach_x, reach_y, t.width, t.height, window))
         lay_small_buffer(small_cells, small_buffer_cells, window, buffer);
     const float infinity = std::numeric_limits<float>::infinity();
     ring_bounds box = {infinity, infinity, -infinity, -infinity};

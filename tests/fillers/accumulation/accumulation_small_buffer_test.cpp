@@ -227,7 +227,9 @@ TEST(accumulation_small_buffer, the_window_holds_every_cell_the_walk_writes)
         const accumulation_path& p = static_cast<const accumulation_path&>(*handle);
 
         cell_window window;
-        const bool some = small_buffer_window(p, m, w, h, window);
+        double reach_x, reach_y;
+        mapped_reach(p, m, reach_x, reach_y);
+        const bool some = small_buffer_window(p, m, reach_x, reach_y, w, h, window);
         ring_bounds box = {1e30f, 1e30f, -1e30f, -1e30f};
         accumulate_ring_plain(view, m, p.xs, p.ys, p.point_count - 1, box);
         for (int32_t y = 0; y <= h; ++y)
