@@ -150,7 +150,11 @@ void accumulation_filler::fill(render_target& target, path_handle& path,
     const accumulation_paint& s = static_cast<accumulation_paint&>(paint);
     if (p.point_count == 0 || t.width <= 0 || t.height <= 0 || !finite_matrix(matrix))
         return;
-    if (!reserve_image(t.width, t.height)) return;
+    // reserve_image's own first checks, without the call: the buffer
+    // mostly serves the image already.
+    if ((t.width > cell_columns || t.height > cell_rows || (exact_crossings && !crossing)) &&
+        !reserve_image(t.width, t.height))
+        return;
 
     // The walk maps points in float as it goes. While every mapped point is
     // bounded by 1e30 nothing can overflow; beyond that (or with a point

@@ -51,18 +51,22 @@ inline bool small_buffer_window(const accumulation_path& p, const matrix_f& m,
                                 double reach_x, double reach_y, int32_t width,
                                 int32_t height, cell_window& w)
 {
-    // p's box mapped in double (the products of floats are exact), widened
-    // by a pixel and by what the walk's float mapping can move a point:
-    // three roundings, each within 2^-24 of the reach, held to 2^-20 of it.
-    const double a = double(m.sx) * p.x_low, b = double(m.sx) * p.x_high;
-    const double c = double(m.shx) * p.y_low, d = double(m.shx) * p.y_high;
-    const double e = double(m.shy) * p.x_low, f = double(m.shy) * p.x_high;
-    const double g = double(m.sy) * p.y_low, h = double(m.sy) * p.y_high;
-    const double margin_x = reach_x * 0x1p-20 + 1.0, margin_y = reach_y * 0x1p-20 + 1.0;
-    const double x_low = std::min(a, b) + std::min(c, d) + m.tx - margin_x;
-    const double x_high = std::max(a, b) + std::max(c, d) + m.tx + margin_x;
-    const double y_low = std::min(e, f) + std::min(g, h) + m.ty - margin_y;
-    const double y_high = std::max(e, f) + std::max(g, h) + m.ty + margin_y;
+    // p's box mapped in double, about its centre: the image of a box is
+    // the box about the mapped centre whose half sides are the absolute
+    // matrix times the half sides. Widened by a pixel and by what the
+    // walk's float mapping can move a point: three roundings, each within
+    // 2^-24 of the reach, held to 2^-20 of it (which also covers the
+    // double roundings here).
+    const double cx = 0.5 * (double(p.x_low) + p.x_high), hx = 0.5 * (double(p.x_high) - p.x_low);
+    const double cy = 0.5 * (double(p.y_low) + p.y_high), hy = 0.5 * (double(p.y_high) - p.y_low);
+    const double u = double(m.sx) * cx + double(m.shx) * cy + m.tx;
+    const double v = double(m.shy) * cx + double(m.sy) * cy + m.ty;
+    const double half_x = std::fabs(double(m.sx)) * hx + std::fabs(double(m.shx)) * hy +
+                          reach_x * 0x1p-20 + 1.0;
+    const double half_y = std::fabs(double(m.shy)) * hx + std::fabs(double(m.sy)) * hy +
+                          reach_y * 0x1p-20 + 1.0;
+    const double x_low = u - half_x, x_high = u + half_x;
+    const double y_low = v - half_y, y_high = v + half_y;
     if (!(x_low < width && y_low < height && y_high > 0.0)) return false;
     w.row_begin = int32_t(std::max(y_low, 0.0));
     // One row past the last the box reaches (y_high > 0): a row too many
