@@ -148,6 +148,7 @@ void accumulation_filler::fill(render_target& target, path_handle& path,
     accumulation_render_target& t = static_cast<accumulation_render_target&>(target);
     const accumulation_path& p = static_cast<accumulation_path&>(path);
     const accumulation_paint& s = static_cast<accumulation_paint&>(paint);
+    last_small = false;
     if (p.point_count == 0 || t.width <= 0 || t.height <= 0 || !finite_matrix(matrix))
         return;
     // reserve_image's own first checks, without the call: the buffer
@@ -179,7 +180,7 @@ void accumulation_filler::fill(render_target& target, path_handle& path,
     cell_window window;
     if (small_cells && !crossing && m == &matrix &&
         small_buffer_window(p, matrix, reach_x, reach_y, t.width, t.height, window))
-        lay_small_buffer(small_cells, small_buffer_cells, window, buffer);
+        last_small = lay_small_buffer(small_cells, small_buffer_cells, window, buffer);
     const float infinity = std::numeric_limits<float>::infinity();
     ring_bounds box = {infinity, infinity, -infinity, -infinity};
     int32_t start = 0;

@@ -15,9 +15,9 @@
 // paint into the image and clears the cells again. With averaged crossings,
 // a shape whose cells fit the small buffer (its path's box under the matrix
 // tells) is added into that instead, laid over the image at the box's
-// corner: the same cells at other addresses, so the same pixels, but in
-// memory that stays in cache from one small shape to the next. A matrix with a NaN or
-// an infinity draws nothing. Paths whose mapped points could pass 1e30
+// corner (small_buffer.h): the same cells at other addresses, so the same
+// pixels, in memory that stays in cache from one small shape to the next.
+// A matrix with a NaN or an infinity draws nothing. Paths whose mapped points could pass 1e30
 // pixels are mapped into the scratch first and checked; one that overflows
 // a float draws nothing.
 //
@@ -105,6 +105,9 @@ public:
     // Pixels the last fill drew by the exact path; 0 when crossings are averaged.
     int64_t last_exact_pixels() const;
 
+    // Whether the last fill added its cells into the small buffer.
+    bool last_in_small_buffer() const { return last_small; }
+
 private:
     instruction_set instructions = instruction_set::plain;
 
@@ -116,6 +119,7 @@ private:
 
     uint32_t* small_block = nullptr; // allocation holding the small buffer
     uint32_t* small_cells = nullptr; // its first cell, 64-byte aligned, 16 cells in
+    bool last_small = false;         // see last_in_small_buffer
 
     walk_queues queues; // edges the SIMD walks set aside
 

@@ -55,16 +55,16 @@ inline bool small_buffer_window(const accumulation_path& p, const matrix_f& m,
     // the box about the mapped centre whose half sides are the absolute
     // matrix times the half sides. Widened by a pixel and by what the
     // walk's float mapping can move a point: three roundings, each within
-    // 2^-24 of the reach, held to 2^-20 of it (which also covers the
-    // double roundings here).
+    // 2^-24 of the reach (and a hair), held to 2^-22 of it, which also
+    // covers the double roundings here.
     const double cx = 0.5 * (double(p.x_low) + p.x_high), hx = 0.5 * (double(p.x_high) - p.x_low);
     const double cy = 0.5 * (double(p.y_low) + p.y_high), hy = 0.5 * (double(p.y_high) - p.y_low);
     const double u = double(m.sx) * cx + double(m.shx) * cy + m.tx;
     const double v = double(m.shy) * cx + double(m.sy) * cy + m.ty;
     const double half_x = std::fabs(double(m.sx)) * hx + std::fabs(double(m.shx)) * hy +
-                          reach_x * 0x1p-20 + 1.0;
+                          reach_x * 0x1p-22 + 1.0;
     const double half_y = std::fabs(double(m.shy)) * hx + std::fabs(double(m.sy)) * hy +
-                          reach_y * 0x1p-20 + 1.0;
+                          reach_y * 0x1p-22 + 1.0;
     const double x_low = u - half_x, x_high = u + half_x;
     const double y_low = v - half_y, y_high = v + half_y;
     if (!(x_low < width && y_low < height && y_high > 0.0)) return false;

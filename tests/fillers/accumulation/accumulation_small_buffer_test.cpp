@@ -137,8 +137,9 @@ TEST(accumulation_small_buffer, shapes_on_every_side_draw_as_through_the_image_s
                 for (double oy : offsets) places.push_back({ax + ox, ay + oy});
 
     // How the shape reaches its place: moved by the matrix; moved and
-    // turned; and from points near 1e8 under a matrix that scales by 1.1,
-    // where each mapped point is rounded to a multiple of 8 pixels first.
+    // turned; and from points near 1e8 (floats 8 apart there, so the shapes
+    // coarsen) under a matrix that scales by 1.1, whose float mapping
+    // rounds each point by up to 8 pixels.
     enum class placing { translated, turned, far_points };
     const std::vector<rings_f> cases = shapes();
     for (instruction_set path : available_paths())
@@ -174,6 +175,16 @@ TEST(accumulation_small_buffer, shapes_on_every_side_draw_as_through_the_image_s
                         rings_f spanning = rings;
                         spanning.push_back(across_image_under(m));
                         dense_filler.fill(dense, spanning, rule, m);
+                        ASSERT_FALSE(dense_filler.filler.last_in_small_buffer());
+                        // Those centred on the image reach it, and go
+                        // through the small buffer.
+                        const bool on_image = at.first >= 0 && at.first <= width &&
+                                              at.second >= 0 && at.second <= height;
+                        if (on_image) {
+                            ASSERT_TRUE(small_filler.filler.last_in_small_buffer())
+                                << "shape " << s << " at (" << at.first << ", "
+                                << at.second << ")";
+                        }
                         ASSERT_EQ(small.changed_canary(), -1);
                         const int apart = first_row_apart(small, dense);
                         if (apart >= 0)
