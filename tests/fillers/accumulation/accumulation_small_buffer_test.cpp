@@ -5,9 +5,9 @@
 // wholly outside it (left of the image its cover still reaches column 0),
 // under matrices whose float rounding moves points by several pixels, and
 // fill after fill through one filler, so that a cell left behind, or
-// written outside the box's window, shows in a later shape.
+// written outside the box's window, shows in a later shape. And the window,
+// found before the walk, must hold every cell the walk writes.
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
