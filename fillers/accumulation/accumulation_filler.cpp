@@ -115,17 +115,23 @@ bool accumulation_filler::reserve_image(int32_t width, int32_t height)
     const int64_t count = stride * (int64_t(rows) + 1) + 16;
     if (count > INT32_MAX) return false;
     if (crossing && !crossing->reserve_image(columns, rows)) return false;
+    // The small buffer, once, with the first accumulation buffer.
+    uint32_t* small = nullptr;
     if (!exact_crossings && !small_block) {
-        // Without it every shape goes through the accumulation buffer.
-        small_block = new (std::nothrow) uint32_t[small_buffer_cells + small_buffer_lead + 16]();
-        if (small_block) {
-            uint32_t* const first = small_block + small_buffer_lead;
-            const uintptr_t at = reinterpret_cast<uintptr_t>(first);
-            small_cells = first + (64 - at % 64) % 64 / sizeof(uint32_t);
-        }
+        small = new (std::nothrow) uint32_t[small_buffer_cells + small_buffer_lead + 16]();
+        if (!small) return false;
     }
     uint32_t* block = new (std::nothrow) uint32_t[size_t(count)]();
-    if (!block) return false;
+    if (!block) {
+        delete[] small;
+        return false;
+    }
+    if (small) {
+        small_block = small;
+        uint32_t* const first = small_block + small_buffer_lead;
+        const uintptr_t at = reinterpret_cast<uintptr_t>(first);
+        small_cells = first + (64 - at % 64) % 64 / sizeof(uint32_t);
+    }
     delete[] cell_block;
     cell_block = block;
     // Cell (0, 0) on the first 64-byte line after at least one cell: an
