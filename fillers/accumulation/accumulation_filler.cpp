@@ -12,6 +12,7 @@
 #include "fillers/accumulation/crossing_pixels.h"
 #include "fillers/accumulation/edge_walk.h"
 #include "fillers/accumulation/row_sweep.h"
+#include "fillers/accumulation/small_buffer.h"
 
 namespace {
 
@@ -67,6 +68,7 @@ int64_t accumulation_filler::last_exact_pixels() const
 accumulation_filler::~accumulation_filler()
 {
     delete[] cell_block;
+    delete[] small_block;
     delete[] device_xs;
     delete[] device_ys;
     delete crossing;
@@ -113,8 +115,23 @@ bool accumulation_filler::reserve_image(int32_t width, int32_t height)
     const int64_t count = stride * (int64_t(rows) + 1) + 16;
     if (count > INT32_MAX) return false;
     if (crossing && !crossing->reserve_image(columns, rows)) return false;
+    // The small buffer, once, with the first accumulation buffer.
+    uint32_t* small = nullptr;
+    if (!exact_crossings && !small_block) {
+        small = new (std::nothrow) uint32_t[small_buffer_cells + small_buffer_lead + 16]();
+        if (!small) return false;
+    }
     uint32_t* block = new (std::nothrow) uint32_t[size_t(count)]();
-    if (!block) return false;
+    if (!block) {
+        delete[] small;
+        return false;
+    }
+    if (small) {
+        small_block = small;
+        uint32_t* const first = small_block + small_buffer_lead;
+        const uintptr_t at = reinterpret_cast<uintptr_t>(first);
+        small_cells = first + (64 - at % 64) % 64 / sizeof(uint32_t);
+    }
     delete[] cell_block;
     cell_block = block;
     // Cell (0, 0) on the first 64-byte line after at least one cell: an
@@ -137,9 +154,14 @@ void accumulation_filler::fill(render_target& target, path_handle& path,
     accumulation_render_target& t = static_cast<accumulation_render_target&>(target);
     const accumulation_path& p = static_cast<accumulation_path&>(path);
     const accumulation_paint& s = static_cast<accumulation_paint&>(paint);
+    last_small = false;
     if (p.point_count == 0 || t.width <= 0 || t.height <= 0 || !finite_matrix(matrix))
         return;
-    if (!reserve_image(t.width, t.height)) return;
+    // reserve_image's own first checks, without the call: the buffer
+    // mostly serves the image already.
+    if ((t.width > cell_columns || t.height > cell_rows || (exact_crossings && !crossing)) &&
+        !reserve_image(t.width, t.height))
+        return;
 
     // The walk maps points in float as it goes. While every mapped point is
     // bounded by 1e30 nothing can overflow; beyond that (or with a point
@@ -148,12 +170,8 @@ void accumulation_filler::fill(render_target& target, path_handle& path,
     const float* xs = p.xs;
     const float* ys = p.ys;
     const matrix_f identity;
-    const double reach_x = std::fabs(double(matrix.sx)) * p.reach_x +
-                           std::fabs(double(matrix.shx)) * p.reach_y +
-                           std::fabs(double(matrix.tx));
-    const double reach_y = std::fabs(double(matrix.shy)) * p.reach_x +
-                           std::fabs(double(matrix.sy)) * p.reach_y +
-                           std::fabs(double(matrix.ty));
+    double reach_x, reach_y;
+    mapped_reach(p, matrix, reach_x, reach_y);
     if (!(reach_x < 1e30 && reach_y < 1e30)) {
         if (!reserve_points(p.point_count) ||
             !map_points(p, matrix, device_xs, device_ys))
@@ -163,8 +181,12 @@ void accumulation_filler::fill(render_target& target, path_handle& path,
         ys = device_ys;
     }
 
-    const accumulation_buffer buffer = {cells, cell_stride, t.width, t.height,
-                                        uint32_t(cell_stride * t.height)};
+    accumulation_buffer buffer = {cells, cell_stride, t.width, t.height,
+                                  uint32_t(cell_stride * t.height)};
+    cell_window window;
+    if (small_cells && !crossing && m == &matrix &&
+        small_buffer_window(p, matrix, reach_x, reach_y, t.width, t.height, window))
+        last_small = lay_small_buffer(small_cells, small_buffer_cells, window, buffer);
     const float infinity = std::numeric_limits<float>::infinity();
     ring_bounds box = {infinity, infinity, -infinity, -infinity};
     int32_t start = 0;
@@ -215,8 +237,8 @@ void accumulation_filler::fill(render_target& target, path_handle& path,
     const float x_low = std::min(std::max(box.x_min, 0.0f), width);
     const float x_high = std::min(std::max(box.x_max, 0.0f), width);
     sweep_job job;
-    job.cells = cells;
-    job.cell_stride = cell_stride;
+    job.cells = buffer.cells;
+    job.cell_stride = buffer.stride;
     job.pixels = t.pixels;
     job.pixel_stride = t.stride;
     job.width = t.width;

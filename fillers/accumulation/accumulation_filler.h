@@ -12,8 +12,12 @@
 // Per fill, all of it measured: each ring's points are mapped by the matrix
 // as its edges are added into the buffer, and their bounding box is taken;
 // the buffer's rows and columns under the box are swept, which blends the
-// paint into the image and clears the cells again. A matrix with a NaN or
-// an infinity draws nothing. Paths whose mapped points could pass 1e30
+// paint into the image and clears the cells again. With averaged crossings,
+// a shape whose cells fit the small buffer (its path's box under the matrix
+// tells) is added into that instead, laid over the image at the box's
+// corner (small_buffer.h): the same cells at other addresses, so the same
+// pixels, in memory that stays in cache from one small shape to the next.
+// A matrix with a NaN or an infinity draws nothing. Paths whose mapped points could pass 1e30
 // pixels are mapped into the scratch first and checked; one that overflows
 // a float draws nothing.
 //
@@ -21,6 +25,9 @@
 // - the accumulation buffer: 4 bytes per pixel of the largest target seen,
 //   plus 32 cells per row and one row, allocated zeroed by reserve_image or
 //   by the first fill into a larger target, and all zero between fills;
+// - the small buffer: small_buffer_cells cells, allocated zeroed with the
+//   first accumulation buffer (not with exact crossings), all zero between
+//   fills;
 // - the vertex scratch: 8 bytes per vertex of the largest path built,
 //   sized by the builder, written only for paths beyond 1e30 pixels;
 // - three queues of 72 edges (3.5 KiB) inside the filler object;
@@ -82,6 +89,11 @@ public:
     // cell offsets fit the SIMD lanes' 32 bits.
     static constexpr int32_t max_side = 1 << 24;
 
+    // Size of the small buffer [cells]: a shape goes there when its box's
+    // columns plus accumulation_buffer::column_slack, rounded up to 16,
+    // times its rows plus one fit. 128 KiB: a 48-pixel glyph takes 16 KiB.
+    static constexpr int32_t small_buffer_cells = 1 << 15;
+
     // Grows the accumulation buffer to serve a width x height image; false
     // (unchanged) when memory runs out, a side exceeds max_side or the
     // buffer would exceed 2^31 cells.
@@ -94,6 +106,9 @@ public:
     // Pixels the last fill drew by the exact path; 0 when crossings are averaged.
     int64_t last_exact_pixels() const;
 
+    // Whether the last fill added its cells into the small buffer.
+    bool last_in_small_buffer() const { return last_small; }
+
 private:
     instruction_set instructions = instruction_set::plain;
 
@@ -102,6 +117,10 @@ private:
     ptrdiff_t cell_stride = 0;      // [cells]
     int32_t cell_columns = 0;       // widest image the buffer serves [pixels]
     int32_t cell_rows = 0;          // tallest [pixels]
+
+    uint32_t* small_block = nullptr; // allocation holding the small buffer
+    uint32_t* small_cells = nullptr; // its first cell, 64-byte aligned, 16 cells in
+    bool last_small = false;         // see last_in_small_buffer
 
     walk_queues queues; // edges the SIMD walks set aside
 

@@ -36,6 +36,9 @@ public:
     // Largest |x| and |y| of any point (infinite or NaN when a point is):
     // with the matrix they bound every mapped point before it is mapped.
     float reach_x = 0.0f, reach_y = 0.0f;
+    // The box of the points (meaningful where reach_x and reach_y are finite):
+    // under the matrix it bounds where the mapped points can be.
+    float x_low = 0.0f, y_low = 0.0f, x_high = 0.0f, y_high = 0.0f;
 };
 
 #endif

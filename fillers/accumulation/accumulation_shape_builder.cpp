@@ -26,11 +26,16 @@ path_handle* accumulation_shape_builder::create_path(const polygon_f& polygon)
     }
 
     int32_t at = 0;
+    float x_low = 0.0f, y_low = 0.0f, x_high = 0.0f, y_high = 0.0f;
     for_each_contour(polygon, [&](const point_f* p, int32_t n) {
         for (int32_t j = 0; j <= n; ++j) {
             const point_f& q = p[j < n ? j : 0];
             path->xs[at] = q.x;
             path->ys[at] = q.y;
+            x_low = at == 0 || q.x < x_low ? q.x : x_low;
+            x_high = at == 0 || q.x > x_high ? q.x : x_high;
+            y_low = at == 0 || q.y < y_low ? q.y : y_low;
+            y_high = at == 0 || q.y > y_high ? q.y : y_high;
             ++at;
             // NaN is kept: it makes the bound fail, which is what it should do.
             const float ax = std::fabs(q.x), ay = std::fabs(q.y);
@@ -40,6 +45,10 @@ path_handle* accumulation_shape_builder::create_path(const polygon_f& polygon)
         path->contour_ends[path->contour_count++] = at;
     });
     path->point_count = at;
+    path->x_low = x_low;
+    path->y_low = y_low;
+    path->x_high = x_high;
+    path->y_high = y_high;
     return path;
 }
 
