@@ -265,7 +265,7 @@ void add_others8(const accumulation_buffer& b, walk_queues& queues)
         if (y0 != y1 && y_low >= 0.0f && y_high <= height && x_low >= 0.0f &&
             x_high <= width && short_edge(x_low, y_low, x_high, y_high)) {
             push(medium, x0, y0, x1, y1);
-            if (medium.count == edge_queue::flush_mark)
+            if (medium.count >= edge_queue::flush_mark)
                 cut_queued<lanes8>(b, medium, false);
         } else {
             add_edge<walk_long8>(b, x0, y0, x1, y1);
@@ -337,16 +337,28 @@ walk_batch(const accumulation_buffer& b, uint32_t* cells, walk_queues& queues,
     const int one_pixel = _mm256_movemask_ps(p.one_pixel);
     if (one_pixel != 0) add_kept(cells, r, one_pixel);
     // The others are set aside without a branch on which lanes they are:
-    // short ones inside the image for cut_lanes, and those not dropped.
-    const __m256 cuttable = _mm256_andnot_ps(p.one_pixel, p.few_lines());
-    const __m256 other =
-        _mm256_andnot_ps(_mm256_or_ps(_mm256_or_ps(p.one_pixel, cuttable), dropped),
-                         _mm256_castsi256_ps(_mm256_set1_epi32(-1)));
+    // short ones inside the image for cut_lanes; medium ones, also cut,
+    // straight to their own queue (as add_others8 would send them); and
+    // those not dropped.
+    const __m256 taken = _mm256_or_ps(p.one_pixel, dropped);
+    const __m256 cuttable = _mm256_andnot_ps(taken, p.few_lines());
+    const __m256 rest = _mm256_andnot_ps(_mm256_or_ps(taken, cuttable),
+                                         _mm256_castsi256_ps(_mm256_set1_epi32(-1)));
     append8(short_edges, _mm256_movemask_ps(cuttable), e);
-    // Other edges are rare (long or clipped ones): a branch that is
-    // seldom taken costs less than their four stores every batch.
-    const int other_mask = _mm256_movemask_ps(other);
-    if (other_mask != 0) append8(other_edges, other_mask, e);
+    // Medium and other edges are rare (a glyph has one or two, long or
+    // clipped ones fewer): a branch that is seldom taken costs less than
+    // their four stores every batch.
+    if (_mm256_movemask_ps(rest) != 0) {
+        const __m256 medium = _mm256_and_ps(rest, p.cut_not_walked());
+        const int medium_mask = _mm256_movemask_ps(medium);
+        if (medium_mask != 0) {
+            append8(queues.medium_edges, medium_mask, e);
+            if (queues.medium_edges.count >= edge_queue::flush_mark)
+                cut_queued<lanes8>(b, queues.medium_edges, false);
+        }
+        const int other_mask = _mm256_movemask_ps(_mm256_andnot_ps(medium, rest));
+        if (other_mask != 0) append8(other_edges, other_mask, e);
+    }
     if (short_edges.count >= edge_queue::flush_mark)
         cut_queued<lanes8>(b, short_edges, false);
     if (other_edges.count >= edge_queue::flush_mark) add_others8(b, queues);
@@ -391,7 +403,7 @@ void accumulate_ring_avx2(const accumulation_buffer& b, walk_queues& queues,
 
 void finish_rings_avx2(const accumulation_buffer& b, walk_queues& queues)
 {
-    add_others8(b, queues);
+    if (queues.other_edges.count != 0) add_others8(b, queues);
     // The medium edges left (fewer than eight after the cut) join the short
     // ones (fewer than the flush mark), so that a fill pads one batch, not two.
     edge_queue& medium = queues.medium_edges;
