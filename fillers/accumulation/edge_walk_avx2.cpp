@@ -366,14 +366,45 @@ walk_batch(const accumulation_buffer& b, uint32_t* cells, walk_queues& queues,
 
 } // namespace
 
-void accumulate_ring_avx2(const accumulation_buffer& b, walk_queues& queues,
-                          const matrix_f& m, const float* xs, const float* ys,
-                          int32_t edge_count, ring_bounds& box)
+namespace {
+
+// Gaps a walk_points call takes: the contours of a glyph, and more.
+constexpr int32_t gap_capacity = 32;
+
+// The lanes of an 8-bit mask, all ones where set.
+inline __m256 lanes_of(int mask)
+{
+    const __m256i bit = _mm256_sllv_epi32(_mm256_set1_epi32(1), lanes8::lane_index());
+    return _mm256_castsi256_ps(
+        _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(mask), bit), bit));
+}
+
+// The edges from (xs[k], ys[k]) to (xs[k + 1], ys[k + 1]), k < edge_count,
+// eight at a time, but for the edges whose k is in gaps (ascending): those
+// become points at their start, which add nothing. Grows box.
+void walk_points(const accumulation_buffer& b, walk_queues& queues, const matrix_f& m,
+            const float* xs, const float* ys, int32_t edge_count, const int32_t* gaps,
+            int32_t gap_count, ring_bounds& box)
 {
     ring_lanes<lanes8> ring(b, m, box);
     uint32_t* const cells = b.cells;
+    const int32_t* const gaps_end = gaps + gap_count;
     int32_t i = 0;
     for (; i + 8 <= edge_count; i += 8) {
+        if (gaps != gaps_end && *gaps < i + 8) {
+            // A gap in this batch (rare: once a contour): its lanes end
+            // where they start (a point under any matrix), so they are
+            // dropped or, as one-pixel edges, add no cover.
+            int gap_lanes = 0;
+            for (; gaps != gaps_end && *gaps < i + 8; ++gaps) gap_lanes |= 1 << (*gaps - i);
+            const __m256 v0 = _mm256_loadu_ps(ys + i);
+            const __m256 u0 = _mm256_loadu_ps(xs + i), gap = lanes_of(gap_lanes);
+            edge_lanes<lanes8> e(ring, u0, v0,
+                                 _mm256_blendv_ps(_mm256_loadu_ps(xs + i + 1), u0, gap),
+                                 _mm256_blendv_ps(_mm256_loadu_ps(ys + i + 1), v0, gap));
+            walk_batch(b, cells, queues, ring, e);
+            continue;
+        }
         edge_lanes<lanes8> e(ring, xs + i, ys + i);
         walk_batch(b, cells, queues, ring, e);
     }
@@ -381,24 +412,62 @@ void accumulate_ring_avx2(const accumulation_buffer& b, walk_queues& queues,
     // a few dozen edges, so its tail is a good part of it). Lanes past the
     // ring load nothing (a masked load touches no memory there) and hold a
     // flat edge at the ring's last point, which is dropped and grows the box
-    // by a point it has.
+    // by a point it has; so do the gaps among them.
     if (i < edge_count) {
         const __m256i in_ring = _mm256_cmpgt_epi32(_mm256_set1_epi32(edge_count - i),
-                                                   lanes8::lane_index());
+                                             lanes8::lane_index());
         const __m256 in = _mm256_castsi256_ps(in_ring);
         const __m256 end_x = _mm256_set1_ps(xs[edge_count]);
         const __m256 end_y = _mm256_set1_ps(ys[edge_count]);
-        edge_lanes<lanes8> e(
-            ring, _mm256_blendv_ps(end_x, _mm256_maskload_ps(xs + i, in_ring), in),
-            _mm256_blendv_ps(end_y, _mm256_maskload_ps(ys + i, in_ring), in),
-            _mm256_blendv_ps(end_x, _mm256_maskload_ps(xs + i + 1, in_ring), in),
-            _mm256_blendv_ps(end_y, _mm256_maskload_ps(ys + i + 1, in_ring), in));
+        const __m256 u0 = _mm256_blendv_ps(end_x, _mm256_maskload_ps(xs + i, in_ring), in);
+        const __m256 v0 = _mm256_blendv_ps(end_y, _mm256_maskload_ps(ys + i, in_ring), in);
+        __m256 u1 = _mm256_blendv_ps(end_x, _mm256_maskload_ps(xs + i + 1, in_ring), in);
+        __m256 v1 = _mm256_blendv_ps(end_y, _mm256_maskload_ps(ys + i + 1, in_ring), in);
+        if (gaps != gaps_end) {
+            int gap_lanes = 0;
+            for (; gaps != gaps_end; ++gaps) gap_lanes |= 1 << (*gaps - i);
+            const __m256 gap = lanes_of(gap_lanes);
+            u1 = _mm256_blendv_ps(u1, u0, gap);
+            v1 = _mm256_blendv_ps(v1, v0, gap);
+        }
+        edge_lanes<lanes8> e(ring, u0, v0, u1, v1);
         walk_batch(b, cells, queues, ring, e);
     }
     // The queues wait for the fill's next ring (finish_rings_avx2): a glyph's
     // rings are short, and cut per ring they left lanes empty.
     ring.fold_into(box);
     grow(box, map_x(m, xs[0], ys[0]), map_y(m, xs[0], ys[0]));
+}
+
+} // namespace
+
+void accumulate_ring_avx2(const accumulation_buffer& b, walk_queues& queues,
+                          const matrix_f& m, const float* xs, const float* ys,
+                          int32_t edge_count, ring_bounds& box)
+{
+    walk_points(b, queues, m, xs, ys, edge_count, nullptr, 0, box);
+}
+
+void accumulate_rings_avx2(const accumulation_buffer& b, walk_queues& queues,
+                           const matrix_f& m, const float* xs, const float* ys,
+                           const int32_t* contour_ends, int32_t contour_count,
+                           ring_bounds& box)
+{
+    if (contour_count <= 0) return;
+    // Edge contour_ends[c] - 1 runs from contour c's closing copy to the
+    // next contour's first point: a gap, for every contour but the last.
+    int32_t gaps[gap_capacity];
+    int32_t done = 0;
+    while (done < contour_count) {
+        const int32_t first = done == 0 ? 0 : contour_ends[done - 1];
+        const int32_t count =
+            contour_count - done < gap_capacity + 1 ? contour_count - done : gap_capacity + 1;
+        for (int32_t c = 0; c + 1 < count; ++c) gaps[c] = contour_ends[done + c] - 1 - first;
+        const int32_t last = contour_ends[done + count - 1];
+        walk_points(b, queues, m, xs + first, ys + first, last - first - 1, gaps, count - 1,
+                    box);
+        done += count;
+    }
 }
 
 void finish_rings_avx2(const accumulation_buffer& b, walk_queues& queues)
