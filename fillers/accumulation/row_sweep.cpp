@@ -354,8 +354,7 @@ ACCUMULATION_AVX2 inline void blend8_avx2(uint8_t* p, __m128i c, const blend_lan
 // block of eight cells per row from column_begin, unaligned, in place of
 // two aligned blocks of eight the wide loop would take for most such boxes.
 template <bool even_odd>
-ACCUMULATION_AVX2 void sweep_narrow_avx2(const sweep_job& job, const blend_lanes& paint,
-                                         __m256i solid)
+ACCUMULATION_AVX2 void sweep_narrow_avx2(const sweep_job& job, const blend_lanes& paint)
 {
     const __m256i zero = _mm256_setzero_si256();
     const __m128i k255 = _mm256_castsi256_si128(paint.k255), zero_c = _mm_setzero_si128();
@@ -384,10 +383,9 @@ ACCUMULATION_AVX2 void sweep_narrow_avx2(const sweep_job& job, const blend_lanes
         const __m128i none = _mm_cmpeq_epi16(c, zero_c);
         if (_mm_movemask_epi8(none) == 0xffff) continue;
         if (left >= 8) {
-            if (_mm_movemask_epi8(_mm_cmpeq_epi16(c, k255)) == 0xffff)
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(row), solid);
-            else
-                blend8_avx2(row, c, paint);
+            // No test for a solid row, which the blend paints exactly as
+            // well: eight covered pixels in a row are rare in so narrow a box.
+            blend8_avx2(row, c, paint);
         } else {
             // The row's last pixels: blend a copy, never touch bytes past the row.
             alignas(32) uint8_t tail[32] = {};
@@ -405,7 +403,7 @@ template <bool even_odd> ACCUMULATION_AVX2 void sweep_avx2(const sweep_job& job)
                                 uint32_t(job.red) << 16 | 0xff000000u;
     const __m256i solid = _mm256_set1_epi32(int32_t(solid_word));
     if (job.column_end - job.column_begin <= 8) {
-        sweep_narrow_avx2<even_odd>(job, paint, solid);
+        sweep_narrow_avx2<even_odd>(job, paint);
         return;
     }
     const __m256i zero = _mm256_setzero_si256(), k255 = _mm256_set1_epi16(255);
