@@ -1,9 +1,9 @@
 // The edge walk eight edges at a time on AVX2. This file alone is compiled
 // with -mavx2 (and not -mfma, which would fuse multiply-adds and change
-// pixels); its entries, accumulate_ring_avx2 and finish_rings_avx2, run
-// only where __builtin_cpu_supports("avx2"). It has no static initialiser to
-// run on other processors, and nothing in it has external linkage but its
-// entries (edge_walk_scalar.h says why).
+// pixels); its entries, accumulate_ring_avx2, accumulate_rings_avx2 and
+// finish_rings_avx2, run only where __builtin_cpu_supports("avx2"). It has no
+// static initialiser to run on other processors, and nothing in it has
+// external linkage but its entries (edge_walk_scalar.h says why).
 #include "fillers/accumulation/edge_walk.h"
 
 #if defined(ACCUMULATION_SSE2)
@@ -383,8 +383,8 @@ inline __m256 lanes_of(int mask)
 // eight at a time, but for the edges whose k is in gaps (ascending): those
 // become points at their start, which add nothing. Grows box.
 void walk_points(const accumulation_buffer& b, walk_queues& queues, const matrix_f& m,
-            const float* xs, const float* ys, int32_t edge_count, const int32_t* gaps,
-            int32_t gap_count, ring_bounds& box)
+                 const float* xs, const float* ys, int32_t edge_count, const int32_t* gaps,
+                 int32_t gap_count, ring_bounds& box)
 {
     ring_lanes<lanes8> ring(b, m, box);
     uint32_t* const cells = b.cells;
@@ -415,7 +415,7 @@ void walk_points(const accumulation_buffer& b, walk_queues& queues, const matrix
     // by a point it has; so do the gaps among them.
     if (i < edge_count) {
         const __m256i in_ring = _mm256_cmpgt_epi32(_mm256_set1_epi32(edge_count - i),
-                                             lanes8::lane_index());
+                                                   lanes8::lane_index());
         const __m256 in = _mm256_castsi256_ps(in_ring);
         const __m256 end_x = _mm256_set1_ps(xs[edge_count]);
         const __m256 end_y = _mm256_set1_ps(ys[edge_count]);
