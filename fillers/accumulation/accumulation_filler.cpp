@@ -190,7 +190,14 @@ void accumulation_filler::fill(render_target& target, path_handle& path,
     const float infinity = std::numeric_limits<float>::infinity();
     ring_bounds box = {infinity, infinity, -infinity, -infinity};
     int32_t start = 0;
-    for (int32_t c = 0; c < p.contour_count; ++c) {
+    bool walked = false; // every contour at once
+#if defined(ACCUMULATION_SSE2)
+    if (instructions == instruction_set::avx2 && !crossing) {
+        accumulate_rings_avx2(buffer, queues, *m, xs, ys, p.contour_ends, p.contour_count, box);
+        walked = true;
+    }
+#endif
+    for (int32_t c = 0; !walked && c < p.contour_count; ++c) {
         const int32_t edges = p.contour_ends[c] - start - 1;
         switch (instructions) {
 #if defined(ACCUMULATION_SSE2)

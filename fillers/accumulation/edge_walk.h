@@ -90,6 +90,14 @@ void finish_rings_sse2(const accumulation_buffer& buffer, walk_queues& queues);
 void accumulate_ring_avx2(const accumulation_buffer& buffer, walk_queues& queues,
                           const matrix_f& m, const float* xs, const float* ys,
                           int32_t edge_count, ring_bounds& box);
+// All the contours of a path at once, as accumulate_ring_avx2 for each in
+// turn (contour c the points before contour_ends[c], from where the one
+// before ends; each closed by a copy of its first point), but with the
+// edges of one contour and the next sharing batches.
+void accumulate_rings_avx2(const accumulation_buffer& buffer, walk_queues& queues,
+                           const matrix_f& m, const float* xs, const float* ys,
+                           const int32_t* contour_ends, int32_t contour_count,
+                           ring_bounds& box);
 void finish_rings_avx2(const accumulation_buffer& buffer, walk_queues& queues);
 #endif
 

@@ -1,9 +1,9 @@
 // The edge walk eight edges at a time on AVX2. This file alone is compiled
 // with -mavx2 (and not -mfma, which would fuse multiply-adds and change
-// pixels); its entries, accumulate_ring_avx2 and finish_rings_avx2, run
-// only where __builtin_cpu_supports("avx2"). It has no static initialiser to
-// run on other processors, and nothing in it has external linkage but its
-// entries (edge_walk_scalar.h says why).
+// pixels); its entries, accumulate_ring_avx2, accumulate_rings_avx2 and
+// finish_rings_avx2, run only where __builtin_cpu_supports("avx2"). It has no
+// static initialiser to run on other processors, and nothing in it has
+// external linkage but its entries (edge_walk_scalar.h says why).
 #include "fillers/accumulation/edge_walk.h"
 
 #if defined(ACCUMULATION_SSE2)
@@ -265,7 +265,7 @@ void add_others8(const accumulation_buffer& b, walk_queues& queues)
         if (y0 != y1 && y_low >= 0.0f && y_high <= height && x_low >= 0.0f &&
             x_high <= width && short_edge(x_low, y_low, x_high, y_high)) {
             push(medium, x0, y0, x1, y1);
-            if (medium.count == edge_queue::flush_mark)
+            if (medium.count >= edge_queue::flush_mark)
                 cut_queued<lanes8>(b, medium, false);
         } else {
             add_edge<walk_long8>(b, x0, y0, x1, y1);
@@ -337,16 +337,28 @@ walk_batch(const accumulation_buffer& b, uint32_t* cells, walk_queues& queues,
     const int one_pixel = _mm256_movemask_ps(p.one_pixel);
     if (one_pixel != 0) add_kept(cells, r, one_pixel);
     // The others are set aside without a branch on which lanes they are:
-    // short ones inside the image for cut_lanes, and those not dropped.
-    const __m256 cuttable = _mm256_andnot_ps(p.one_pixel, p.few_lines());
-    const __m256 other =
-        _mm256_andnot_ps(_mm256_or_ps(_mm256_or_ps(p.one_pixel, cuttable), dropped),
-                         _mm256_castsi256_ps(_mm256_set1_epi32(-1)));
+    // short ones inside the image for cut_lanes; medium ones, also cut,
+    // straight to their own queue (as add_others8 would send them); and
+    // those not dropped.
+    const __m256 taken = _mm256_or_ps(p.one_pixel, dropped);
+    const __m256 cuttable = _mm256_andnot_ps(taken, p.few_lines());
+    const __m256 rest = _mm256_andnot_ps(_mm256_or_ps(taken, cuttable),
+                                         _mm256_castsi256_ps(_mm256_set1_epi32(-1)));
     append8(short_edges, _mm256_movemask_ps(cuttable), e);
-    // Other edges are rare (long or clipped ones): a branch that is
-    // seldom taken costs less than their four stores every batch.
-    const int other_mask = _mm256_movemask_ps(other);
-    if (other_mask != 0) append8(other_edges, other_mask, e);
+    // Medium and other edges are rare (a glyph has one or two, long or
+    // clipped ones fewer): a branch that is seldom taken costs less than
+    // their four stores every batch.
+    if (_mm256_movemask_ps(rest) != 0) {
+        const __m256 medium = _mm256_and_ps(rest, p.cut_not_walked());
+        const int medium_mask = _mm256_movemask_ps(medium);
+        if (medium_mask != 0) {
+            append8(queues.medium_edges, medium_mask, e);
+            if (queues.medium_edges.count >= edge_queue::flush_mark)
+                cut_queued<lanes8>(b, queues.medium_edges, false);
+        }
+        const int other_mask = _mm256_movemask_ps(_mm256_andnot_ps(medium, rest));
+        if (other_mask != 0) append8(other_edges, other_mask, e);
+    }
     if (short_edges.count >= edge_queue::flush_mark)
         cut_queued<lanes8>(b, short_edges, false);
     if (other_edges.count >= edge_queue::flush_mark) add_others8(b, queues);
@@ -354,14 +366,45 @@ walk_batch(const accumulation_buffer& b, uint32_t* cells, walk_queues& queues,
 
 } // namespace
 
-void accumulate_ring_avx2(const accumulation_buffer& b, walk_queues& queues,
-                          const matrix_f& m, const float* xs, const float* ys,
-                          int32_t edge_count, ring_bounds& box)
+namespace {
+
+// Gaps a walk_points call takes: the contours of a glyph, and more.
+constexpr int32_t gap_capacity = 32;
+
+// The lanes of an 8-bit mask, all ones where set.
+inline __m256 lanes_of(int mask)
+{
+    const __m256i bit = _mm256_sllv_epi32(_mm256_set1_epi32(1), lanes8::lane_index());
+    return _mm256_castsi256_ps(
+        _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(mask), bit), bit));
+}
+
+// The edges from (xs[k], ys[k]) to (xs[k + 1], ys[k + 1]), k < edge_count,
+// eight at a time, but for the edges whose k is in gaps (ascending): those
+// become points at their start, which add nothing. Grows box.
+void walk_points(const accumulation_buffer& b, walk_queues& queues, const matrix_f& m,
+                 const float* xs, const float* ys, int32_t edge_count, const int32_t* gaps,
+                 int32_t gap_count, ring_bounds& box)
 {
     ring_lanes<lanes8> ring(b, m, box);
     uint32_t* const cells = b.cells;
+    const int32_t* const gaps_end = gaps + gap_count;
     int32_t i = 0;
     for (; i + 8 <= edge_count; i += 8) {
+        if (gaps != gaps_end && *gaps < i + 8) {
+            // A gap in this batch (rare: once a contour): its lanes end
+            // where they start (a point under any matrix), so they are
+            // dropped or, as one-pixel edges, add no cover.
+            int gap_lanes = 0;
+            for (; gaps != gaps_end && *gaps < i + 8; ++gaps) gap_lanes |= 1 << (*gaps - i);
+            const __m256 v0 = _mm256_loadu_ps(ys + i);
+            const __m256 u0 = _mm256_loadu_ps(xs + i), gap = lanes_of(gap_lanes);
+            edge_lanes<lanes8> e(ring, u0, v0,
+                                 _mm256_blendv_ps(_mm256_loadu_ps(xs + i + 1), u0, gap),
+                                 _mm256_blendv_ps(_mm256_loadu_ps(ys + i + 1), v0, gap));
+            walk_batch(b, cells, queues, ring, e);
+            continue;
+        }
         edge_lanes<lanes8> e(ring, xs + i, ys + i);
         walk_batch(b, cells, queues, ring, e);
     }
@@ -369,18 +412,25 @@ void accumulate_ring_avx2(const accumulation_buffer& b, walk_queues& queues,
     // a few dozen edges, so its tail is a good part of it). Lanes past the
     // ring load nothing (a masked load touches no memory there) and hold a
     // flat edge at the ring's last point, which is dropped and grows the box
-    // by a point it has.
+    // by a point it has; so do the gaps among them.
     if (i < edge_count) {
         const __m256i in_ring = _mm256_cmpgt_epi32(_mm256_set1_epi32(edge_count - i),
                                                    lanes8::lane_index());
         const __m256 in = _mm256_castsi256_ps(in_ring);
         const __m256 end_x = _mm256_set1_ps(xs[edge_count]);
         const __m256 end_y = _mm256_set1_ps(ys[edge_count]);
-        edge_lanes<lanes8> e(
-            ring, _mm256_blendv_ps(end_x, _mm256_maskload_ps(xs + i, in_ring), in),
-            _mm256_blendv_ps(end_y, _mm256_maskload_ps(ys + i, in_ring), in),
-            _mm256_blendv_ps(end_x, _mm256_maskload_ps(xs + i + 1, in_ring), in),
-            _mm256_blendv_ps(end_y, _mm256_maskload_ps(ys + i + 1, in_ring), in));
+        const __m256 u0 = _mm256_blendv_ps(end_x, _mm256_maskload_ps(xs + i, in_ring), in);
+        const __m256 v0 = _mm256_blendv_ps(end_y, _mm256_maskload_ps(ys + i, in_ring), in);
+        __m256 u1 = _mm256_blendv_ps(end_x, _mm256_maskload_ps(xs + i + 1, in_ring), in);
+        __m256 v1 = _mm256_blendv_ps(end_y, _mm256_maskload_ps(ys + i + 1, in_ring), in);
+        if (gaps != gaps_end) {
+            int gap_lanes = 0;
+            for (; gaps != gaps_end; ++gaps) gap_lanes |= 1 << (*gaps - i);
+            const __m256 gap = lanes_of(gap_lanes);
+            u1 = _mm256_blendv_ps(u1, u0, gap);
+            v1 = _mm256_blendv_ps(v1, v0, gap);
+        }
+        edge_lanes<lanes8> e(ring, u0, v0, u1, v1);
         walk_batch(b, cells, queues, ring, e);
     }
     // The queues wait for the fill's next ring (finish_rings_avx2): a glyph's
@@ -389,9 +439,40 @@ void accumulate_ring_avx2(const accumulation_buffer& b, walk_queues& queues,
     grow(box, map_x(m, xs[0], ys[0]), map_y(m, xs[0], ys[0]));
 }
 
+} // namespace
+
+void accumulate_ring_avx2(const accumulation_buffer& b, walk_queues& queues,
+                          const matrix_f& m, const float* xs, const float* ys,
+                          int32_t edge_count, ring_bounds& box)
+{
+    walk_points(b, queues, m, xs, ys, edge_count, nullptr, 0, box);
+}
+
+void accumulate_rings_avx2(const accumulation_buffer& b, walk_queues& queues,
+                           const matrix_f& m, const float* xs, const float* ys,
+                           const int32_t* contour_ends, int32_t contour_count,
+                           ring_bounds& box)
+{
+    if (contour_count <= 0) return;
+    // Edge contour_ends[c] - 1 runs from contour c's closing copy to the
+    // next contour's first point: a gap, for every contour but the last.
+    int32_t gaps[gap_capacity];
+    int32_t done = 0;
+    while (done < contour_count) {
+        const int32_t first = done == 0 ? 0 : contour_ends[done - 1];
+        const int32_t count =
+            contour_count - done < gap_capacity + 1 ? contour_count - done : gap_capacity + 1;
+        for (int32_t c = 0; c + 1 < count; ++c) gaps[c] = contour_ends[done + c] - 1 - first;
+        const int32_t last = contour_ends[done + count - 1];
+        walk_points(b, queues, m, xs + first, ys + first, last - first - 1, gaps, count - 1,
+                    box);
+        done += count;
+    }
+}
+
 void finish_rings_avx2(const accumulation_buffer& b, walk_queues& queues)
 {
-    add_others8(b, queues);
+    if (queues.other_edges.count != 0) add_others8(b, queues);
     // The medium edges left (fewer than eight after the cut) join the short
     // ones (fewer than the flush mark), so that a fill pads one batch, not two.
     edge_queue& medium = queues.medium_edges;

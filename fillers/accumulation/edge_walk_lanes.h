@@ -312,6 +312,16 @@ template <class L> struct one_pixel_lanes
         return L::bit_and(inside, L::floats(spans));
     }
 
+    // The lanes inside the image that cross at most cut_lines row and
+    // cut_lines column lines: cut, not walked (short_edge).
+    f cut_not_walked() const
+    {
+        const i limit = L::set1_i(cut_lines + 1);
+        const i spans = L::bit_and(L::gt(limit, L::sub(ix_high, ix)),
+                                   L::gt(limit, L::sub(iy_high, iy)));
+        return L::bit_and(inside, L::floats(spans));
+    }
+
     // The kernel on the one-pixel lanes, into r.
     void run_kernel(const edge_lanes<L>& e, const ring_lanes<L>& ring,
                     kernel_result<L>& r) const

@@ -225,19 +225,39 @@ void sweep_rows_sse2(const sweep_job& job)
 
 namespace {
 
-ACCUMULATION_AVX2 inline __m256i mix_lanes_avx2(__m256i dst, __m256i c, __m256i paint)
+// The paint and mix's constants, made once a sweep and passed down.
+struct blend_lanes
 {
-    const __m256i k255 = _mm256_set1_epi16(255), k128 = _mm256_set1_epi16(128);
-    __m256i n = _mm256_add_epi16(_mm256_mullo_epi16(paint, c),
-                                 _mm256_mullo_epi16(dst, _mm256_sub_epi16(k255, c)));
-    n = _mm256_add_epi16(n, k128);
-    return _mm256_mulhi_epu16(n, _mm256_set1_epi16(257));
+    __m256i paint, k255, k128, k257;
+};
+
+ACCUMULATION_AVX2 inline blend_lanes make_blend_lanes(const sweep_job& job)
+{
+    blend_lanes k;
+    k.paint = _mm256_setr_epi16(job.blue, job.green, job.red, 255, job.blue, job.green,
+                                job.red, 255, job.blue, job.green, job.red, 255, job.blue,
+                                job.green, job.red, 255);
+    k.k255 = _mm256_set1_epi16(255);
+    k.k128 = _mm256_set1_epi16(128);
+    k.k257 = _mm256_set1_epi16(257);
+    // Opaque to GCC, which would otherwise rebuild each from an immediate
+    // (three instructions) every row it blends rather than keep a register.
+    asm("" : "+x"(k.k255), "+x"(k.k128), "+x"(k.k257));
+    return k;
+}
+
+ACCUMULATION_AVX2 inline __m256i mix_lanes_avx2(__m256i dst, __m256i c, const blend_lanes& k)
+{
+    __m256i n = _mm256_add_epi16(_mm256_mullo_epi16(k.paint, c),
+                                 _mm256_mullo_epi16(dst, _mm256_sub_epi16(k.k255, c)));
+    n = _mm256_add_epi16(n, k.k128);
+    return _mm256_mulhi_epu16(n, k.k257);
 }
 
 // Blends 16 pixels at p with coverages c (sixteen 16-bit lanes, 0..255).
 // Unpacking works within 128-bit halves, so each half of a pixel vector
 // (4 pixels) is paired with its own quarter of the coverages.
-ACCUMULATION_AVX2 inline void blend16(uint8_t* p, __m256i c, __m256i paint)
+ACCUMULATION_AVX2 inline void blend16(uint8_t* p, __m256i c, const blend_lanes& paint)
 {
     const __m256i zero = _mm256_setzero_si256();
     // Quarters 0, 2 | 1, 3: pixels 0-3 and 8-11 in the low half, 4-7 and 12-15 in the
@@ -313,7 +333,7 @@ ACCUMULATION_AVX2 inline bool all_equal_avx2(__m256i a, __m256i b)
 
 // Blends 8 pixels at p with coverages c (eight 16-bit lanes, 0..255), four
 // pixels to each widened half.
-ACCUMULATION_AVX2 inline void blend8_avx2(uint8_t* p, __m128i c, __m256i paint)
+ACCUMULATION_AVX2 inline void blend8_avx2(uint8_t* p, __m128i c, const blend_lanes& paint)
 {
     const __m128i c03 = _mm_unpacklo_epi16(c, c), c47 = _mm_unpackhi_epi16(c, c);
     const __m256i w0 =
@@ -334,9 +354,10 @@ ACCUMULATION_AVX2 inline void blend8_avx2(uint8_t* p, __m128i c, __m256i paint)
 // block of eight cells per row from column_begin, unaligned, in place of
 // two aligned blocks of eight the wide loop would take for most such boxes.
 template <bool even_odd>
-ACCUMULATION_AVX2 void sweep_narrow_avx2(const sweep_job& job, __m256i paint, __m256i solid)
+ACCUMULATION_AVX2 void sweep_narrow_avx2(const sweep_job& job, const blend_lanes& paint)
 {
     const __m256i zero = _mm256_setzero_si256();
+    const __m128i k255 = _mm256_castsi256_si128(paint.k255), zero_c = _mm_setzero_si128();
     const int32_t x = job.column_begin, left = job.width - x;
     if (left <= 0) {
         for (int32_t y = job.row_begin; y < job.row_end; ++y)
@@ -345,10 +366,12 @@ ACCUMULATION_AVX2 void sweep_narrow_avx2(const sweep_job& job, __m256i paint, __
                 zero);
         return;
     }
-    uint32_t* cells = job.cells + ptrdiff_t(job.row_begin) * job.cell_stride + x;
-    uint8_t* row = job.pixels + ptrdiff_t(job.row_begin) * job.pixel_stride + ptrdiff_t(x) * 4;
-    for (int32_t y = job.row_begin; y < job.row_end;
-         ++y, cells += job.cell_stride, row += job.pixel_stride) {
+    // In locals: the stores through cells and row could alias job.
+    const ptrdiff_t cell_stride = job.cell_stride, pixel_stride = job.pixel_stride;
+    uint32_t* cells = job.cells + ptrdiff_t(job.row_begin) * cell_stride + x;
+    uint8_t* row = job.pixels + ptrdiff_t(job.row_begin) * pixel_stride + ptrdiff_t(x) * 4;
+    for (int32_t y = job.row_begin, end = job.row_end; y < end;
+         ++y, cells += cell_stride, row += pixel_stride) {
         __m256i* at = reinterpret_cast<__m256i*>(cells);
         const __m256i a = _mm256_loadu_si256(at);
         if (_mm256_testz_si256(a, a)) continue;
@@ -356,14 +379,13 @@ ACCUMULATION_AVX2 void sweep_narrow_avx2(const sweep_job& job, __m256i paint, __
         const __m256i s = prefix8(a, zero);
         const __m256i v = _mm256_permute4x64_epi64(
             _mm256_packs_epi32(rule8<even_odd>(s), zero), _MM_SHUFFLE(3, 1, 2, 0));
-        const __m128i c = _mm_mulhrs_epi16(_mm256_castsi256_si128(v), _mm_set1_epi16(255));
-        const __m128i none = _mm_cmpeq_epi16(c, _mm_setzero_si128());
+        const __m128i c = _mm_mulhrs_epi16(_mm256_castsi256_si128(v), k255);
+        const __m128i none = _mm_cmpeq_epi16(c, zero_c);
         if (_mm_movemask_epi8(none) == 0xffff) continue;
         if (left >= 8) {
-            if (_mm_movemask_epi8(_mm_cmpeq_epi16(c, _mm_set1_epi16(255))) == 0xffff)
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(row), solid);
-            else
-                blend8_avx2(row, c, paint);
+            // No test for a solid row, which the blend paints exactly as
+            // well: eight covered pixels in a row are rare in so narrow a box.
+            blend8_avx2(row, c, paint);
         } else {
             // The row's last pixels: blend a copy, never touch bytes past the row.
             alignas(32) uint8_t tail[32] = {};
@@ -376,14 +398,12 @@ ACCUMULATION_AVX2 void sweep_narrow_avx2(const sweep_job& job, __m256i paint, __
 
 template <bool even_odd> ACCUMULATION_AVX2 void sweep_avx2(const sweep_job& job)
 {
-    const __m256i paint = _mm256_setr_epi16(
-        job.blue, job.green, job.red, 255, job.blue, job.green, job.red, 255, job.blue,
-        job.green, job.red, 255, job.blue, job.green, job.red, 255);
+    const blend_lanes paint = make_blend_lanes(job);
     const uint32_t solid_word = uint32_t(job.blue) | uint32_t(job.green) << 8 |
                                 uint32_t(job.red) << 16 | 0xff000000u;
     const __m256i solid = _mm256_set1_epi32(int32_t(solid_word));
     if (job.column_end - job.column_begin <= 8) {
-        sweep_narrow_avx2<even_odd>(job, paint, solid);
+        sweep_narrow_avx2<even_odd>(job, paint);
         return;
     }
     const __m256i zero = _mm256_setzero_si256(), k255 = _mm256_set1_epi16(255);

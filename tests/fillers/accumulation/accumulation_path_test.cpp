@@ -89,6 +89,57 @@ TEST(accumulation_paths, same_bytes_on_the_benchmark_tests)
     }
 }
 
+// A path of many small contours, as a glyph is: the AVX2 walk takes its
+// contours' edges in shared batches, with the edge from one contour's end
+// to the next one's start in any lane of a full batch or of the last; more
+// contours than one call of its walk takes (32 gaps), and some reaching out
+// of the image. Every path must draw what the plain one draws, which draws
+// the contours one by one.
+TEST(accumulation_paths, many_contours_in_shared_batches_match_the_plain_path)
+{
+    const std::vector<instruction_set> paths = available_paths();
+    if (paths.size() < 2) GTEST_SKIP() << "this machine has no SIMD path";
+    rings_f rings;
+    for (int k = 0; k < 45; ++k) {
+        // 1 to 11 edges: a ring of n points has n edges, its closing one included.
+        const int n = 1 + k % 11;
+        const float cx = -4.0f + 9.3f * float(k % 12), cy = -3.0f + 10.7f * float(k / 12);
+        const float r = 2.5f + 0.37f * float(k % 7);
+        ring_f ring;
+        for (int i = 0; i < n; ++i) {
+            const float a = (k % 2 ? -6.2831853f : 6.2831853f) * float(i) / float(n) + 0.3f * k;
+            ring.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
+        }
+        rings.push_back(ring);
+    }
+    // Unmoved, and turned (where a gap edge that only lost its height
+    // before the matrix would draw); the first 1, 2, ... contours, so that
+    // the gaps fall in every lane of full batches and of last ones.
+    const matrix_f matrices[] = {matrix_f(), make_matrix(0.9f, 0.4f, -0.4f, 0.9f, 8.0f, 2.0f)};
+    for (const matrix_f& m : matrices)
+        for (fill_rule rule : {rule_non_zero, rule_even_odd})
+            for (size_t count = 1; count <= rings.size(); ++count) {
+                const rings_f first(rings.begin(), rings.begin() + count);
+                canary_image plain(100, 40);
+                fill_once(plain, first, rule, m);
+                if (count == rings.size()) {
+                    int covered = 0;
+                    for (int y = 0; y < 40; ++y)
+                        for (int x = 0; x < 100; ++x) covered += plain.coverage(x, y) > 0;
+                    EXPECT_GT(covered, 500);
+                }
+                for (size_t i = 1; i < paths.size(); ++i) {
+                    canary_image image(100, 40);
+                    fill_once(image, first, rule, m, paths[i]);
+                    ASSERT_EQ(image.changed_canary(), -1);
+                    ASSERT_TRUE(image.image_bytes() == plain.image_bytes())
+                        << "the " << path_name(paths[i])
+                        << " path differs from the plain one, rule " << int(rule) << ":\n"
+                        << as_code(first, m);
+                }
+            }
+}
+
 // Against the exact coverage, the plain path on each test's first run: every
 // pixel within one level and the coverage unbiased (the mean difference
 // over the pixels an edge crosses stays near zero; rounding alone would give
