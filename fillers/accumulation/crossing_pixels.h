@@ -16,15 +16,18 @@
 // occur. A pixel of one simple strand always passes (most pixels an outline
 // crosses); any other pixel takes the exact path (pixel_coverage).
 //
-// Strands are simplified as they are walked: a vertex is dropped while the
-// triangle it spans with its neighbours, added to what the pixel has
-// already given up, stays within simplify_budget of the pixel's area.
-// Dropping a vertex changes the winding by one inside its triangle only,
-// so it moves both the exact and the averaged coverage of the pixel by at
-// most the triangle's area. A pixel that passes is therefore within twice
-// the budget of exact, one that takes the exact path within the budget;
-// jitter traced back and forth inside a pixel costs nothing and stops
-// hiding a simple strand.
+// Strands are simplified, within simplify_budget of each pixel's area in
+// all: a strand whose fan of triangles from its first point fits what the
+// pixel has left becomes its chord; one that turns both ways in x and in
+// y and does not fit loses vertices while the triangle each spans with its
+// neighbours fits; a strand traced straight back along another in the same
+// pixel goes with it while the loop the two make with the side fits. Each
+// step changes the winding by one inside its triangle or loop only, so it
+// moves both the exact and the averaged coverage of the pixel by at most
+// that area. A pixel that passes is therefore within twice the budget of
+// exact, one that takes the exact path within the budget; jitter traced
+// back and forth inside a pixel costs nothing and stops hiding a simple
+// strand. A strand left lying along the side bounds nothing inside.
 //
 // Calling order per fill: add_ring for every ring (after or before the
 // edge walk has added it), then correct with the walked cells, then the
