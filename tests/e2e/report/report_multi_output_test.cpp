@@ -94,7 +94,9 @@ TEST(report_multi_output, comparison_table_gives_each_median_and_its_ratio_to_ag
             ASSERT_EQ(std::sscanf(p, " %lf ms x%lf%n", &median, &ratio, &used), 2);
             p += used;
             const double expected = medians[f * polygon_test_count + t];
-            EXPECT_NEAR(median, expected, 5e-5);
+            // Printed to 4 decimals: half a unit of the last, and the
+            // binary rounding of a value that falls on that half.
+            EXPECT_NEAR(median, expected, 5e-5 * (1 + 1e-9));
             EXPECT_NEAR(ratio, expected / medians[t], 0.006);
         }
         EXPECT_STREQ(p, "");

@@ -97,8 +97,10 @@ TEST(report_rounds_output, interval_table_follows_spanning_the_pooled_median)
             // the highest round median: the pooled median lies within
             // their range, which three rounds' interval is.
             const double pooled = medians.at(f + "/" + test);
-            EXPECT_LE(low, pooled + 5e-5);
-            EXPECT_LE(pooled, high + 5e-5);
+            // Printed to 4 decimals: half a unit of the last, and the
+            // binary rounding of a value that falls on that half.
+            EXPECT_LE(low, pooled + 5e-5 * (1 + 1e-9));
+            EXPECT_LE(pooled, high + 5e-5 * (1 + 1e-9));
         }
     EXPECT_EQ(row, lines.size());
 }
