@@ -315,35 +315,15 @@ void crossing_pixels::cut(double x0, double y0, double x1, double y1)
     int32_t row = dy < 0 ? int32_t(ceil_non_negative(y0)) - 1 : int32_t(y0);
     double line_x = dx > 0 ? double(column) + 1 : double(column);
     double line_y = dy > 0 ? double(row) + 1 : double(row);
+    // Where along the edge it meets the next column and row line.
     double tx = dx != 0 ? (line_x - x0) / dx : 2.0;
     double ty = dy != 0 ? (line_y - y0) / dy : 2.0;
     double cx = x0, cy = y0;
-    bool first = true;
-    for (;;) {
-        double nx, ny;
-        const bool done = tx >= 1.0 && ty >= 1.0;
-        const bool across_column = !done && tx <= ty;
-        const bool across_row = !done && ty <= tx;
-        if (done) {
-            nx = x1;
-            ny = y1;
-        } else {
-            nx = across_column ? line_x : x0 + ty * dx;
-            ny = across_row ? line_y : y0 + tx * dy;
-        }
-        const double left = column, top = row;
-        const double ax = std::min(std::max(cx - left, 0.0), 1.0);
-        const double ay = std::min(std::max(cy - top, 0.0), 1.0);
-        const double bx = std::min(std::max(nx - left, 0.0), 1.0);
-        const double by = std::min(std::max(ny - top, 0.0), 1.0);
-        if (first || done) {
-            add_piece(column, row, ax, ay, bx, by);
-            if (done) return;
-            close_strand();
-            first = false;
-        } else {
-            add_whole_piece(column, row, ax, ay, bx, by);
-        }
+    // Across the nearer line, or both at a corner: to (cx, cy), then on.
+    auto step = [&](double& nx, double& ny) {
+        const bool across_column = tx <= ty, across_row = ty <= tx;
+        nx = across_column ? line_x : x0 + ty * dx;
+        ny = across_row ? line_y : y0 + tx * dy;
         if (across_column) {
             line_x += step_x;
             column += step_x;
@@ -354,9 +334,77 @@ void crossing_pixels::cut(double x0, double y0, double x1, double y1)
             row += step_y;
             ty = (line_y - y0) / dy;
         }
+    };
+    if (tx >= 1.0 && ty >= 1.0) {
+        add_piece(column, row, clamp_d(x0 - column, 0.0, 1.0), clamp_d(y0 - row, 0.0, 1.0),
+                  clamp_d(x1 - column, 0.0, 1.0), clamp_d(y1 - row, 0.0, 1.0));
+        return;
+    }
+    {
+        const double left = column, top = row;
+        double nx, ny;
+        step(nx, ny);
+        add_piece(int32_t(left), int32_t(top), clamp_d(cx - left, 0.0, 1.0),
+                  clamp_d(cy - top, 0.0, 1.0), clamp_d(nx - left, 0.0, 1.0),
+                  clamp_d(ny - top, 0.0, 1.0));
+        close_strand();
         cx = nx;
         cy = ny;
     }
+    if (!(tx >= 1.0 && ty >= 1.0)) {
+        // The pieces between, each a whole strand from side to side, written
+        // straight into room made for all of them; a pixel's first strand
+        // is linked here, any later one by link.
+        const int64_t most = int64_t(std::fabs(std::floor(x1) - std::floor(x0))) +
+                             int64_t(std::fabs(std::floor(y1) - std::floor(y0))) + 2;
+        try {
+            points.reserve(points.size() + size_t(2 * most));
+            strands.reserve(strands.size() + size_t(most));
+        } catch (const std::bad_alloc&) {
+            out_of_memory = true;
+            return;
+        }
+        point* const point_base = points.begin();
+        point* out = points.end();
+        int32_t index = int32_t(strands.size());
+        do {
+            const int32_t piece_column = column, piece_row = row;
+            double nx, ny;
+            step(nx, ny);
+            const double left = piece_column, top = piece_row;
+            const double ax = clamp_d(cx - left, 0.0, 1.0), ay = clamp_d(cy - top, 0.0, 1.0);
+            const double bx = clamp_d(nx - left, 0.0, 1.0), by = clamp_d(ny - top, 0.0, 1.0);
+            cx = nx;
+            cy = ny;
+            if (piece_column >= image_width || piece_column < 0 || piece_row < 0 ||
+                piece_row >= image_height || (ax == bx && ay == by))
+                continue;
+            const uint32_t cell =
+                uint32_t(piece_row) * uint32_t(image_width) + uint32_t(piece_column);
+            out[0].x = ax;
+            out[0].y = ay;
+            out[1].x = bx;
+            out[1].y = by;
+            strand* t = strands.data() + index;
+            t->cell = cell;
+            t->first = int32_t(out - point_base);
+            t->count = 2;
+            t->next = -1;
+            t->kind = same_side_line(out[0], out[1]) ? on_side_only : simple;
+            out += 2;
+            uint32_t& owner = owners[cell];
+            if (owner == 0)
+                owner = uint32_t(index + 1);
+            else
+                link(index);
+            ++index;
+        } while (!(tx >= 1.0 && ty >= 1.0));
+        points.resize(size_t(out - point_base));
+        strands.resize(size_t(index));
+    }
+    const double left = column, top = row;
+    add_piece(column, row, clamp_d(cx - left, 0.0, 1.0), clamp_d(cy - top, 0.0, 1.0),
+              clamp_d(x1 - left, 0.0, 1.0), clamp_d(y1 - top, 0.0, 1.0));
 }
 
 bool crossing_pixels::add_ring(const matrix_f& m, const float* xs, const float* ys,
