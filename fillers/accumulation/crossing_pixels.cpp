@@ -424,7 +424,7 @@ bool crossing_pixels::add_ring(const matrix_f& m, const float* xs, const float* 
     // its pixel.
     bool chained = false;
     for (int32_t i = 0; i < edge_count; ++i) {
-        if (chained) {
+        while (chained) {
             // Most edges of a finely drawn outline go on inside the pixel the
             // last one ended in: the run of them is added here, in a loop
             // that keeps everything in registers (room for the whole rest of
@@ -461,7 +461,48 @@ bool crossing_pixels::add_ring(const matrix_f& m, const float* xs, const float* 
             points.resize(size_t(out - points.begin()));
             open_fan += fan;
             if (i == edge_count) break;
+            // The edge that leaves: most go into the pixel beside, across
+            // one line. That is taken here, with the points cut would make
+            // (one division rather than its set-up and walk), and the run
+            // goes on in that pixel; any other edge goes on below.
+            const float x1 = (sx * xs[i + 1] + shx * ys[i + 1]) + tx;
+            const float y1 = (shy * xs[i + 1] + sy * ys[i + 1]) + ty;
+            const double ax = x0, ay = y0, bx = x1, by = y1;
+            if (!(bx >= 0.0 && bx < w && by >= 0.0 && by < h)) break;
+            const int32_t column = open_column, row = open_row;
+            const int32_t next_column = int32_t(bx), next_row = int32_t(by);
+            double nx, ny; // where it crosses the line
+            if (next_row == row &&
+                (next_column == column + 1 || (next_column == column - 1 && ax != left))) {
+                const double line_x = next_column > column ? left + 1 : left;
+                const double t = (line_x - ax) / (bx - ax);
+                if (!(t < 1.0)) break;
+                nx = line_x;
+                ny = ay + t * (by - ay);
+            } else if (next_column == column &&
+                       (next_row == row + 1 || (next_row == row - 1 && ay != top))) {
+                const double line_y = next_row > row ? top + 1 : top;
+                const double t = (line_y - ay) / (by - ay);
+                if (!(t < 1.0)) break;
+                nx = ax + t * (bx - ax);
+                ny = line_y;
+            } else {
+                break;
+            }
+            add_piece(column, row, ax - left, ay - top, clamp_d(nx - left, 0.0, 1.0),
+                      clamp_d(ny - top, 0.0, 1.0));
+            close_strand();
+            const double next_left = next_column, next_top = next_row;
+            add_piece(next_column, next_row, clamp_d(nx - next_left, 0.0, 1.0),
+                      clamp_d(ny - next_top, 0.0, 1.0), bx - next_left, by - next_top);
+            x0 = x1;
+            y0 = y1;
+            ++i;
+            chained = open && open_column == next_column && open_row == next_row &&
+                      points.back().x == bx - next_left && points.back().y == by - next_top;
+            if (i == edge_count) break;
         }
+        if (i == edge_count) break;
         const float x1 = (sx * xs[i + 1] + shx * ys[i + 1]) + tx;
         const float y1 = (shy * xs[i + 1] + sy * ys[i + 1]) + ty;
         const double ax = x0, ay = y0, bx = x1, by = y1;
@@ -668,12 +709,9 @@ void crossing_pixels::correct(uint32_t* cells, ptrdiff_t stride, int32_t first_c
 {
     marked_count = 0;
     close_strand();
-    if (!out_of_memory) std::sort(listed.begin(), listed.end());
-
-    constexpr double one_pixel = accumulation_buffer::one_pixel;
-    const uint32_t width = uint32_t(image_width);
-    uint32_t row = 0xffffffffu, next_column = 0; // the running sum's place
-    uint32_t sum = 0; // of the row's cells before next_column, wrapping as the sweep's
+    // The listed pixels that fail, kept at the front, then in image order
+    // for the running row sums.
+    size_t failing = 0;
     for (size_t l = 0; !out_of_memory && l < listed.size(); ++l) {
         const uint32_t cell = listed[l];
         const int32_t head = int32_t(owners[cell] & ~listed_bit) - 1;
@@ -685,6 +723,17 @@ void crossing_pixels::correct(uint32_t* cells, ptrdiff_t stride, int32_t first_c
         }
         if (!exact_needed && strand_count < 2) continue;
         if (!exact_needed && strands_separate(cell, head)) continue;
+        listed[failing++] = cell;
+    }
+    std::sort(listed.begin(), listed.begin() + ptrdiff_t(failing));
+
+    constexpr double one_pixel = accumulation_buffer::one_pixel;
+    const uint32_t width = uint32_t(image_width);
+    uint32_t row = 0xffffffffu, next_column = 0; // the running sum's place
+    uint32_t sum = 0; // of the row's cells before next_column, wrapping as the sweep's
+    for (size_t l = 0; !out_of_memory && l < failing; ++l) {
+        const uint32_t cell = listed[l];
+        const int32_t head = int32_t(owners[cell] & ~listed_bit) - 1;
 
         // The pixel's pieces, strand by strand, each cut into chains where
         // it turns in y.
