@@ -71,25 +71,17 @@ bool segments_meet(double px0, double py0, double px1, double py1, double qx0, d
 
 crossing_pixels::~crossing_pixels()
 {
-    delete[] owners;
-    delete[] given_up;
+    delete[] states;
 }
 
 bool crossing_pixels::reserve_image(int32_t width, int32_t height)
 {
     const int64_t count = int64_t(std::max(width, 0)) * std::max(height, 0);
     if (count <= pixel_capacity) return true;
-    uint32_t* more_owners = new (std::nothrow) uint32_t[size_t(count)]();
-    float* more_given = new (std::nothrow) float[size_t(count)]();
-    if (!more_owners || !more_given) {
-        delete[] more_owners;
-        delete[] more_given;
-        return false;
-    }
-    delete[] owners;
-    delete[] given_up;
-    owners = more_owners;
-    given_up = more_given;
+    pixel_state* more = new (std::nothrow) pixel_state[size_t(count)]();
+    if (!more) return false;
+    delete[] states;
+    states = more;
     pixel_capacity = count;
     return true;
 }
@@ -147,7 +139,7 @@ void crossing_pixels::add_piece(int32_t column, int32_t row, double ax, double a
             open_column = column;
             open_row = row;
             open_first = int32_t(points.size());
-            budget_left = simplify_budget - double(given_up[cell]);
+            budget_left = simplify_budget - double(states[cell].given_up);
             open_fan = 0;
             point* q = points.add();
             q->x = ax;
@@ -220,7 +212,7 @@ void crossing_pixels::close_strand()
         out_of_memory = true;
         return;
     }
-    given_up[open_cell] = float(simplify_budget - budget_left);
+    states[open_cell].given_up = float(simplify_budget - budget_left);
     const int32_t index = int32_t(strands.size()) - 1;
     if (count < 2)
         return;
@@ -233,7 +225,7 @@ void crossing_pixels::close_strand()
 void crossing_pixels::link(int32_t index)
 {
     strand& s = strands[size_t(index)];
-    uint32_t& owner = owners[s.cell];
+    uint32_t& owner = states[s.cell].owner;
     const uint32_t head = owner & ~listed_bit;
     // The outline coming straight back through the pixel along the piece
     // it went by last (a stroke traced there and back): the two go when
@@ -251,8 +243,8 @@ void crossing_pixels::link(int32_t index)
             const double t1 = orientation(p[0].x, p[0].y, p[1].x, p[1].y, q[0].x, q[0].y);
             const double t2 = orientation(p[0].x, p[0].y, q[0].x, q[0].y, q[1].x, q[1].y);
             const double area = 0.5 * ((t1 < 0 ? -t1 : t1) + (t2 < 0 ? -t2 : t2));
-            if (double(given_up[s.cell]) + area <= simplify_budget) {
-                given_up[s.cell] = float(double(given_up[s.cell]) + area);
+            if (double(states[s.cell].given_up) + area <= simplify_budget) {
+                states[s.cell].given_up = float(double(states[s.cell].given_up) + area);
                 owner = (owner & listed_bit) | uint32_t(h.next + 1);
                 return;
             }
@@ -392,7 +384,7 @@ void crossing_pixels::cut(double x0, double y0, double x1, double y1)
             t->next = -1;
             t->kind = same_side_line(out[0], out[1]) ? on_side_only : simple;
             out += 2;
-            uint32_t& owner = owners[cell];
+            uint32_t& owner = states[cell].owner;
             if (owner == 0)
                 owner = uint32_t(index + 1);
             else
@@ -635,7 +627,7 @@ bool crossing_pixels::strands_separate(uint32_t cell, int32_t head) const
         if (count == most_strands) return false;
         kept[count++] = i;
     }
-    double budget = simplify_budget - double(given_up[cell]);
+    double budget = simplify_budget - double(states[cell].given_up);
     for (int32_t i = 0; i < count; ++i)
         for (int32_t j = i + 1; j < count; ++j) {
             const strand& s = strands[size_t(kept[i])];
@@ -714,7 +706,7 @@ void crossing_pixels::correct(uint32_t* cells, ptrdiff_t stride, int32_t first_c
     size_t failing = 0;
     for (size_t l = 0; !out_of_memory && l < listed.size(); ++l) {
         const uint32_t cell = listed[l];
-        const int32_t head = int32_t(owners[cell] & ~listed_bit) - 1;
+        const int32_t head = int32_t(states[cell].owner & ~listed_bit) - 1;
         int32_t strand_count = 0;
         bool exact_needed = false;
         for (int32_t i = head; i >= 0; i = strands[size_t(i)].next) {
@@ -733,7 +725,7 @@ void crossing_pixels::correct(uint32_t* cells, ptrdiff_t stride, int32_t first_c
     uint32_t sum = 0; // of the row's cells before next_column, wrapping as the sweep's
     for (size_t l = 0; !out_of_memory && l < failing; ++l) {
         const uint32_t cell = listed[l];
-        const int32_t head = int32_t(owners[cell] & ~listed_bit) - 1;
+        const int32_t head = int32_t(states[cell].owner & ~listed_bit) - 1;
 
         // The pixel's pieces, strand by strand, each cut into chains where
         // it turns in y.
@@ -787,8 +779,7 @@ void crossing_pixels::correct(uint32_t* cells, ptrdiff_t stride, int32_t first_c
         sum = target;
     }
     for (const strand& s : strands) {
-        owners[s.cell] = 0;
-        given_up[s.cell] = 0;
+        states[s.cell] = pixel_state();
     }
     points.clear();
     strands.clear();

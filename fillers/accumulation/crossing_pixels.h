@@ -171,8 +171,12 @@ private:
     // Per pixel: the head of its strand list plus one (0: none), and
     // listed_bit once the pixel is in listed.
     static constexpr uint32_t listed_bit = 0x80000000u;
-    uint32_t* owners = nullptr;
-    float* given_up = nullptr;  // per pixel: area dropped by simplification
+    struct pixel_state
+    {
+        uint32_t owner = 0;  // the head of its strand list plus one, and listed_bit
+        float given_up = 0;  // [pixels] area dropped by simplification
+    };
+    pixel_state* states = nullptr; // per pixel, together: both are read at once
     int64_t pixel_capacity = 0; // [pixels]
 
     scratch_array<point> points;   // this fill's strands' points, strand by strand
