@@ -64,7 +64,7 @@ public:
 
     // How pixels where the outline crosses itself, overlaps or runs over
     // itself are drawn: by the rule applied to the averaged winding, like
-    // every pixel, or within four levels of exact (crossing_pixels.h), at
+    // every pixel, or within six levels of exact (crossing_pixels.h), at
     // the cost of a second walk over the edges.
     enum class crossings { averaged, exact };
 

@@ -107,9 +107,10 @@ class crossing_pixels
 {
 public:
     // Area [pixels] by which the outline inside one pixel may be simplified:
-    // two levels of 255, so a pixel ends within four levels of exact, plus
-    // the walk's rounding.
-    static constexpr double simplify_budget = 2.0 / 255;
+    // three levels of 255, so a pixel ends within six levels of exact, plus
+    // the walk's rounding; with float mapping far out (up to 8 levels) that
+    // stays within the 16 levels the exact crossings are held to.
+    static constexpr double simplify_budget = 3.0 / 255;
 
     crossing_pixels() = default;
     ~crossing_pixels();

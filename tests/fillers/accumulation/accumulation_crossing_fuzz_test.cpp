@@ -4,10 +4,10 @@
 // every code path must give the same bytes.
 //
 // 16 levels is the bound the exact crossings are held to. What the method
-// itself allows is smaller: a pixel's outline is simplified by at most two
+// itself allows is smaller: a pixel's outline is simplified by at most three
 // levels of its area, so a pixel that passes as holding two windings is
-// averaged within four levels of exact and one that takes the exact path
-// is within two, each plus the fixed point's rounding (per_pixel); float
+// averaged within six levels of exact and one that takes the exact path
+// is within three, each plus the fixed point's rounding (per_pixel); float
 // mapping of points out at a million pixels moves an edge by up to 1/32 of
 // a pixel (8 levels), which is what the bound leaves room for. The worst
 // pixel per family is printed.
