@@ -6,6 +6,10 @@
 
 #include "fillers/accumulation/accumulation_buffer.h"
 
+#if defined(ACCUMULATION_SSE2)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // ceil of v >= 0 below 2^31, without a library call.
@@ -434,6 +438,71 @@ bool crossing_pixels::add_ring(const matrix_f& m, const float* xs, const float* 
             point last = points.back();
             point* out = points.end();
             double fan = 0; // twice the run's fan triangles [pixels]
+#if defined(ACCUMULATION_SSE2)
+            // Four points at a time while all four stay in the pixel: the
+            // same float mapping and double points as below, the fan's
+            // triangles summed in two lanes.
+            if (i + 4 <= edge_count) {
+                const __m128 m_sx = _mm_set1_ps(sx), m_shx = _mm_set1_ps(shx);
+                const __m128 m_tx = _mm_set1_ps(tx), m_shy = _mm_set1_ps(shy);
+                const __m128 m_sy = _mm_set1_ps(sy), m_ty = _mm_set1_ps(ty);
+                const __m128 low_x = _mm_set1_ps(cell_left), high_x = _mm_set1_ps(cell_right);
+                const __m128 low_y = _mm_set1_ps(cell_top), high_y = _mm_set1_ps(cell_bottom);
+                const __m128d left2 = _mm_set1_pd(left), top2 = _mm_set1_pd(top);
+                const __m128d first_x = _mm_set1_pd(first.x), first_y = _mm_set1_pd(first.y);
+                const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(INT64_MAX));
+                __m128d last_x = _mm_set1_pd(last.x), last_y = _mm_set1_pd(last.y);
+                __m128d fan2 = _mm_setzero_pd();
+                __m128 mapped_x = _mm_setzero_ps(), mapped_y = _mm_setzero_ps();
+                bool any = false;
+                for (; i + 4 <= edge_count; i += 4) {
+                    const __m128 in_x = _mm_loadu_ps(xs + i + 1), in_y = _mm_loadu_ps(ys + i + 1);
+                    const __m128 x = _mm_add_ps(
+                        _mm_add_ps(_mm_mul_ps(m_sx, in_x), _mm_mul_ps(m_shx, in_y)), m_tx);
+                    const __m128 y = _mm_add_ps(
+                        _mm_add_ps(_mm_mul_ps(m_shy, in_x), _mm_mul_ps(m_sy, in_y)), m_ty);
+                    const __m128 inside =
+                        _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(x, low_x), _mm_cmplt_ps(x, high_x)),
+                                   _mm_and_ps(_mm_cmpge_ps(y, low_y), _mm_cmplt_ps(y, high_y)));
+                    if (_mm_movemask_ps(inside) != 15) break;
+                    const __m128d x01 = _mm_sub_pd(_mm_cvtps_pd(x), left2);
+                    const __m128d x23 = _mm_sub_pd(_mm_cvtps_pd(_mm_movehl_ps(x, x)), left2);
+                    const __m128d y01 = _mm_sub_pd(_mm_cvtps_pd(y), top2);
+                    const __m128d y23 = _mm_sub_pd(_mm_cvtps_pd(_mm_movehl_ps(y, y)), top2);
+                    // Each point's predecessor: the last one, then the batch's own.
+                    const __m128d px01 = _mm_shuffle_pd(last_x, x01, 1);
+                    const __m128d py01 = _mm_shuffle_pd(last_y, y01, 1);
+                    const __m128d px23 = _mm_shuffle_pd(x01, x23, 1);
+                    const __m128d py23 = _mm_shuffle_pd(y01, y23, 1);
+                    const __m128d c01 = _mm_sub_pd(
+                        _mm_mul_pd(_mm_sub_pd(px01, first_x), _mm_sub_pd(y01, first_y)),
+                        _mm_mul_pd(_mm_sub_pd(py01, first_y), _mm_sub_pd(x01, first_x)));
+                    const __m128d c23 = _mm_sub_pd(
+                        _mm_mul_pd(_mm_sub_pd(px23, first_x), _mm_sub_pd(y23, first_y)),
+                        _mm_mul_pd(_mm_sub_pd(py23, first_y), _mm_sub_pd(x23, first_x)));
+                    fan2 = _mm_add_pd(fan2, _mm_add_pd(_mm_and_pd(c01, magnitude),
+                                                       _mm_and_pd(c23, magnitude)));
+                    double* o = reinterpret_cast<double*>(out);
+                    _mm_storeu_pd(o, _mm_unpacklo_pd(x01, y01));
+                    _mm_storeu_pd(o + 2, _mm_unpackhi_pd(x01, y01));
+                    _mm_storeu_pd(o + 4, _mm_unpacklo_pd(x23, y23));
+                    _mm_storeu_pd(o + 6, _mm_unpackhi_pd(x23, y23));
+                    out += 4;
+                    last_x = x23;
+                    last_y = y23;
+                    mapped_x = x;
+                    mapped_y = y;
+                    any = true;
+                }
+                if (any) {
+                    last.x = _mm_cvtsd_f64(_mm_unpackhi_pd(last_x, last_x));
+                    last.y = _mm_cvtsd_f64(_mm_unpackhi_pd(last_y, last_y));
+                    x0 = _mm_cvtss_f32(_mm_shuffle_ps(mapped_x, mapped_x, 3));
+                    y0 = _mm_cvtss_f32(_mm_shuffle_ps(mapped_y, mapped_y, 3));
+                    fan = _mm_cvtsd_f64(fan2) + _mm_cvtsd_f64(_mm_unpackhi_pd(fan2, fan2));
+                }
+            }
+#endif
             for (; i < edge_count; ++i) {
                 const float x1 = (sx * xs[i + 1] + shx * ys[i + 1]) + tx;
                 const float y1 = (shy * xs[i + 1] + sy * ys[i + 1]) + ty;

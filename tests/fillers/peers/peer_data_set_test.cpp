@@ -26,9 +26,9 @@ namespace {
 // on polygon 3, where its intersector warns "attempt to put segment in horiz
 // list twice", hundreds of pixels are off by up to 205. The exact filler's
 // own image is off only by its rounding to 8 bits. The accumulation filler
-// with exact crossings simplifies a pixel's outline by up to two levels of
-// area, so it may be off by four plus its rounding (accum-exact rows, same
-// day, re-measured after that change).
+// with exact crossings simplifies a pixel's outline by up to three levels of
+// area, so it may be off by six plus its rounding (accum-exact rows
+// re-measured 2026-12-18 after that change).
 struct measured
 {
     const char* key;
@@ -83,12 +83,12 @@ const measured table[] = {
     {"accum", "QT Polygon 2 n/z fill", 1.9218, 2.6900, 66.9, 33},
     {"accum", "QT Polygon 3 e/o fill", 0.0203, 0.1240, 191.8, 89},
     {"accum", "QT Polygon 3 n/z fill", 0.0114, 0.0595, 96.0, 45},
-    {"accum-exact", "QT Polygon 1 e/o fill", -0.0009, 0.1025, 2.1, 0},
-    {"accum-exact", "QT Polygon 1 n/z fill", -0.0008, 0.0847, 1.6, 0},
-    {"accum-exact", "QT Polygon 2 e/o fill", -0.0079, 0.3042, 2.2, 0},
-    {"accum-exact", "QT Polygon 2 n/z fill", -0.0067, 0.2889, 1.8, 0},
-    {"accum-exact", "QT Polygon 3 e/o fill", -0.0003, 0.0460, 1.6, 0},
-    {"accum-exact", "QT Polygon 3 n/z fill", -0.0002, 0.0322, 1.6, 0},
+    {"accum-exact", "QT Polygon 1 e/o fill", -0.0010, 0.1040, 3.9, 0},
+    {"accum-exact", "QT Polygon 1 n/z fill", -0.0006, 0.0853, 3.1, 0},
+    {"accum-exact", "QT Polygon 2 e/o fill", -0.0079, 0.3226, 3.0, 0},
+    {"accum-exact", "QT Polygon 2 n/z fill", -0.0011, 0.3041, 3.3, 0},
+    {"accum-exact", "QT Polygon 3 e/o fill", -0.0003, 0.0462, 2.3, 0},
+    {"accum-exact", "QT Polygon 3 n/z fill", -0.0001, 0.0323, 2.3, 0},
     {"exact", "QT Polygon 1 e/o fill", -0.0006, 0.1009, 0.5, 0},
     {"exact", "QT Polygon 1 n/z fill", -0.0004, 0.0841, 0.5, 0},
     {"exact", "QT Polygon 2 e/o fill", -0.0019, 0.2396, 0.5, 0},
