@@ -464,7 +464,7 @@ bool crossing_pixels::add_ring(const matrix_f& m, const float* xs, const float* 
                     const __m128 inside =
                         _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(x, low_x), _mm_cmplt_ps(x, high_x)),
                                    _mm_and_ps(_mm_cmpge_ps(y, low_y), _mm_cmplt_ps(y, high_y)));
-                    if (_mm_movemask_ps(inside) != 15) break;
+                    const int inside_lanes = _mm_movemask_ps(inside);
                     const __m128d x01 = _mm_sub_pd(_mm_cvtps_pd(x), left2);
                     const __m128d x23 = _mm_sub_pd(_mm_cvtps_pd(_mm_movehl_ps(x, x)), left2);
                     const __m128d y01 = _mm_sub_pd(_mm_cvtps_pd(y), top2);
@@ -480,19 +480,47 @@ bool crossing_pixels::add_ring(const matrix_f& m, const float* xs, const float* 
                     const __m128d c23 = _mm_sub_pd(
                         _mm_mul_pd(_mm_sub_pd(px23, first_x), _mm_sub_pd(y23, first_y)),
                         _mm_mul_pd(_mm_sub_pd(py23, first_y), _mm_sub_pd(x23, first_x)));
-                    fan2 = _mm_add_pd(fan2, _mm_add_pd(_mm_and_pd(c01, magnitude),
-                                                       _mm_and_pd(c23, magnitude)));
+                    // All four written (there is room); the points up to the
+                    // first outside the pixel kept.
                     double* o = reinterpret_cast<double*>(out);
                     _mm_storeu_pd(o, _mm_unpacklo_pd(x01, y01));
                     _mm_storeu_pd(o + 2, _mm_unpackhi_pd(x01, y01));
                     _mm_storeu_pd(o + 4, _mm_unpacklo_pd(x23, y23));
                     _mm_storeu_pd(o + 6, _mm_unpackhi_pd(x23, y23));
-                    out += 4;
-                    last_x = x23;
-                    last_y = y23;
-                    mapped_x = x;
-                    mapped_y = y;
-                    any = true;
+                    if (inside_lanes == 15) {
+                        fan2 = _mm_add_pd(fan2, _mm_add_pd(_mm_and_pd(c01, magnitude),
+                                                           _mm_and_pd(c23, magnitude)));
+                        out += 4;
+                        last_x = x23;
+                        last_y = y23;
+                        mapped_x = x;
+                        mapped_y = y;
+                        any = true;
+                        continue;
+                    }
+                    // The run leaves in this batch: its first k points stay.
+                    const int k = __builtin_ctz(~inside_lanes);
+                    if (k > 0) {
+                        const __m128d keep01 =
+                            _mm_castsi128_pd(_mm_set_epi64x(k > 1 ? -1 : 0, -1));
+                        const __m128d keep23 = _mm_castsi128_pd(_mm_set_epi64x(0, k > 2 ? -1 : 0));
+                        fan2 = _mm_add_pd(
+                            fan2, _mm_add_pd(_mm_and_pd(_mm_and_pd(c01, magnitude), keep01),
+                                             _mm_and_pd(_mm_and_pd(c23, magnitude), keep23)));
+                        out += k;
+                        i += k;
+                        float mapped[2][4];
+                        _mm_storeu_ps(mapped[0], x);
+                        _mm_storeu_ps(mapped[1], y);
+                        last.x = out[-1].x;
+                        last.y = out[-1].y;
+                        x0 = mapped[0][k - 1];
+                        y0 = mapped[1][k - 1];
+                        fan = _mm_cvtsd_f64(fan2) + _mm_cvtsd_f64(_mm_unpackhi_pd(fan2, fan2));
+                        any = false; // all taken over here
+
+                    }
+                    break;
                 }
                 if (any) {
                     last.x = _mm_cvtsd_f64(_mm_unpackhi_pd(last_x, last_x));
