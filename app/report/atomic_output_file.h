@@ -4,7 +4,10 @@
 // same directory so that the final rename cannot cross file systems), write
 // through stream(), then commit (flush, close, rename over the target). On
 // any failure, and when the object is destroyed uncommitted, the temporary
-// file is removed: a reader never sees a partial file.
+// file is removed: a reader never sees a partial file. So it is when the
+// process that opened it is stopped by SIGINT, SIGTERM or SIGHUP left at
+// their default action (a handler, installed with the first open, removes
+// the temporaries and lets the signal stop the process as before).
 #ifndef APP_REPORT_ATOMIC_OUTPUT_FILE_H
 #define APP_REPORT_ATOMIC_OUTPUT_FILE_H
 

@@ -7,9 +7,13 @@
 #include <string>
 #include <vector>
 
+#include <csignal>
+#include <cstring>
+
 #include <dirent.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "app/report/atomic_output_file.h"
@@ -121,6 +125,58 @@ TEST(atomic_output_file, unusable_path_fails_at_open_and_leaves_nothing)
         EXPECT_EQ(f.stream(), nullptr) << c.what;
     }
     EXPECT_EQ(dir.files(), names{"plain"});
+}
+
+// How a forked process ended: the signal that stopped it, or -1.
+int stopping_signal(pid_t child)
+{
+    int status = 0;
+    if (waitpid(child, &status, 0) != child) return -1;
+    return WIFSIGNALED(status) ? WTERMSIG(status) : -1;
+}
+
+TEST(atomic_output_file, a_process_stopped_by_a_signal_leaves_no_temporary)
+{
+    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+        scratch_dir dir;
+        const std::string target = dir.path + "/out.json";
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Two files, as a report writes its JSON and its chart, one
+            // already committed; then the signal, as from a terminal.
+            atomic_output_file done, open;
+            if (!done.open((dir.path + "/done.png").c_str()) || !done.commit()) _exit(2);
+            if (!open.open(target.c_str())) _exit(2);
+            std::fputs("{", open.stream());
+            raise(signal_number);
+            _exit(3); // not reached: the signal stops the process
+        }
+        EXPECT_EQ(stopping_signal(child), signal_number) << strsignal(signal_number);
+        EXPECT_EQ(dir.files(), names{"done.png"}) << strsignal(signal_number);
+    }
+}
+
+TEST(atomic_output_file, a_forked_child_stopped_by_a_signal_leaves_the_parents_file)
+{
+    scratch_dir dir;
+    const std::string target = dir.path + "/out.json";
+    atomic_output_file f;
+    ASSERT_TRUE(f.open(target.c_str()));
+    std::fputs("{}", f.stream());
+    std::fflush(f.stream());
+    // As the report runs a filler in a child and may stop it.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        raise(SIGTERM);
+        _exit(3);
+    }
+    EXPECT_EQ(stopping_signal(child), SIGTERM);
+    EXPECT_EQ(dir.files().size(), 1u); // the temporary, still there
+    ASSERT_TRUE(f.commit());
+    EXPECT_EQ(dir.files(), names{"out.json"});
+    EXPECT_EQ(dir.read("out.json"), "{}");
 }
 
 TEST(ensure_writable_directory, creates_one_level_and_refuses_non_directories)
