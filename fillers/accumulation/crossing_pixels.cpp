@@ -186,7 +186,26 @@ void crossing_pixels::close_strand()
         points.resize(size_t(open_first) + 2);
         count = 2;
     } else if (count > 2 && turns_both_ways()) {
-        simplify_open();
+        // Two chords through its middle point first: each half's fan from
+        // its own first point bounds what that half's chord changes, and
+        // a strand that jitters along a curve mostly fits that way in one
+        // pass with no branches on the data; vertex by vertex otherwise.
+        const point* p = points.data() + open_first;
+        const int32_t middle = count / 2;
+        double twice = 0;
+        for (int32_t k = 1; k + 1 <= middle; ++k)
+            twice += std::fabs(orientation(p[0].x, p[0].y, p[k].x, p[k].y, p[k + 1].x, p[k + 1].y));
+        for (int32_t k = middle + 1; k + 1 < count; ++k)
+            twice += std::fabs(orientation(p[middle].x, p[middle].y, p[k].x, p[k].y, p[k + 1].x,
+                                           p[k + 1].y));
+        if (0.5 * twice <= budget_left) {
+            budget_left -= 0.5 * twice;
+            points[size_t(open_first) + 1] = p[middle];
+            points[size_t(open_first) + 2] = points.back();
+            points.resize(size_t(open_first) + 3);
+        } else {
+            simplify_open();
+        }
         count = int32_t(points.size()) - open_first;
         monotone = !turns_both_ways();
     }

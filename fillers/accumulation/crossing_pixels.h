@@ -19,8 +19,9 @@
 // Strands are simplified, within simplify_budget of each pixel's area in
 // all: a strand whose fan of triangles from its first point fits what the
 // pixel has left becomes its chord; one that turns both ways in x and in
-// y and does not fit loses vertices while the triangle each spans with its
-// neighbours fits; a strand traced straight back along another in the same
+// y and does not fit becomes two chords through its middle point when the
+// fans of its two halves fit, or else loses vertices while the triangle
+// each spans with its neighbours fits; a strand traced straight back along another in the same
 // pixel goes with it while the loop the two make with the side fits. Each
 // step changes the winding by one inside its triangle or loop only, so it
 // moves both the exact and the averaged coverage of the pixel by at most
