@@ -286,36 +286,6 @@ void crossing_pixels::link(int32_t index)
     }
 }
 
-// A piece from one point on the pixel's side to another, a strand by
-// itself; no strand is open.
-inline void crossing_pixels::add_whole_piece(int32_t column, int32_t row, double ax,
-                                             double ay, double bx, double by)
-{
-    if (column >= image_width || column < 0 || row < 0 || row >= image_height) return;
-    if (ax == bx && ay == by) return;
-    const uint32_t cell = uint32_t(row) * uint32_t(image_width) + uint32_t(column);
-    const int32_t kind = same_side_line(point{ax, ay}, point{bx, by}) ? on_side_only : simple;
-    try {
-        const int32_t first = int32_t(points.size());
-        point* q = points.add();
-        q->x = ax;
-        q->y = ay;
-        q = points.add();
-        q->x = bx;
-        q->y = by;
-        strand* t = strands.add();
-        t->cell = cell;
-        t->first = first;
-        t->count = 2;
-        t->next = -1;
-        t->kind = kind;
-    } catch (const std::bad_alloc&) {
-        out_of_memory = true;
-        return;
-    }
-    link(int32_t(strands.size()) - 1);
-}
-
 // An edge inside the image, cut at every row and column line it crosses, in
 // its own direction; a cut point lies exactly on its line, so that a piece
 // ending on a pixel's side has that coordinate exactly 0 or 1 there. The
@@ -356,10 +326,11 @@ void crossing_pixels::cut(double x0, double y0, double x1, double y1)
         return;
     }
     {
-        const double left = column, top = row;
+        const int32_t first_column = column, first_row = row;
+        const double left = first_column, top = first_row;
         double nx, ny;
         step(nx, ny);
-        add_piece(int32_t(left), int32_t(top), clamp_d(cx - left, 0.0, 1.0),
+        add_piece(first_column, first_row, clamp_d(cx - left, 0.0, 1.0),
                   clamp_d(cy - top, 0.0, 1.0), clamp_d(nx - left, 0.0, 1.0),
                   clamp_d(ny - top, 0.0, 1.0));
         close_strand();

@@ -162,8 +162,6 @@ private:
     void cut(double x0, double y0, double x1, double y1);
     // A piece in the pixel at column, row, in its own coordinates.
     void add_piece(int32_t column, int32_t row, double ax, double ay, double bx, double by);
-    void add_whole_piece(int32_t column, int32_t row, double ax, double ay, double bx,
-                         double by);
     void push_point(double x, double y);
     void simplify_open();
     void close_strand();
