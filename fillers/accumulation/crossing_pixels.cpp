@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 #include "fillers/accumulation/accumulation_buffer.h"
@@ -76,6 +77,7 @@ bool segments_meet(double px0, double py0, double px1, double py1, double qx0, d
 crossing_pixels::~crossing_pixels()
 {
     delete[] states;
+    delete[] marks;
 }
 
 bool crossing_pixels::reserve_image(int32_t width, int32_t height)
@@ -83,9 +85,16 @@ bool crossing_pixels::reserve_image(int32_t width, int32_t height)
     const int64_t count = int64_t(std::max(width, 0)) * std::max(height, 0);
     if (count <= pixel_capacity) return true;
     pixel_state* more = new (std::nothrow) pixel_state[size_t(count)]();
-    if (!more) return false;
+    uint8_t* more_marks = new (std::nothrow) uint8_t[size_t(count)]();
+    if (!more || !more_marks) {
+        delete[] more;
+        delete[] more_marks;
+        return false;
+    }
     delete[] states;
+    delete[] marks;
     states = more;
+    marks = more_marks;
     pixel_capacity = count;
     return true;
 }
@@ -249,7 +258,7 @@ void crossing_pixels::link(int32_t index)
 {
     strand& s = strands[size_t(index)];
     uint32_t& owner = states[s.cell].owner;
-    const uint32_t head = owner & ~listed_bit;
+    const uint32_t head = owner;
     // The outline coming straight back through the pixel along the piece
     // it went by last (a stroke traced there and back): the two go when
     // the loop they make with the side fits the budget. Ends on the left
@@ -268,30 +277,137 @@ void crossing_pixels::link(int32_t index)
             const double area = 0.5 * ((t1 < 0 ? -t1 : t1) + (t2 < 0 ? -t2 : t2));
             if (double(states[s.cell].given_up) + area <= simplify_budget) {
                 states[s.cell].given_up = float(double(states[s.cell].given_up) + area);
-                owner = (owner & listed_bit) | uint32_t(h.next + 1);
+                owner = uint32_t(h.next + 1);
                 return;
             }
         }
     }
     s.next = int32_t(head) - 1;
-    const bool list = head != 0 || s.kind == other;
-    owner = (owner & listed_bit) | uint32_t(index + 1);
-    if (list && !(owner & listed_bit)) {
+    owner = uint32_t(index + 1);
+    uint8_t& mark = marks[s.cell];
+    const bool list = mark != 0 || s.kind == other;
+    mark |= occupied;
+    if (list && !(mark & listed_mark)) {
         try {
-            listed.push_back(s.cell);
+            *listed.add() = s.cell;
         } catch (const std::bad_alloc&) {
             out_of_memory = true;
         }
-        owner |= listed_bit;
+        mark |= listed_mark;
     }
 }
 
-// An edge inside the image, cut at every row and column line it crosses, in
-// its own direction; a cut point lies exactly on its line, so that a piece
-// ending on a pixel's side has that coordinate exactly 0 or 1 there. The
-// first piece may go on the open strand, the ones between are strands of
-// their own, the last opens one.
-void crossing_pixels::cut(double x0, double y0, double x1, double y1)
+// The part of edge e inside the pixel at column, row, in the pixel's own
+// coordinates: where the edge crosses one of the pixel's lines that point
+// lies exactly on it (0 or 1), the other coordinate at the same parameter.
+// An end of the edge inside the pixel is kept as it is. False when the edge
+// only touches the pixel.
+bool crossing_pixels::clip_to_pixel(const long_edge& e, int32_t column, int32_t row,
+                                    point& a, point& b)
+{
+    const double dx = e.x1 - e.x0, dy = e.y1 - e.y0;
+    const double left = column, top = row;
+    double t_in = 0, t_out = 1;
+    double in_x = e.x0, in_y = e.y0, out_x = e.x1, out_y = e.y1;
+    if (dx != 0) {
+        const double enter_x = dx > 0 ? left : left + 1, leave_x = dx > 0 ? left + 1 : left;
+        const double t_enter = (enter_x - e.x0) / dx, t_leave = (leave_x - e.x0) / dx;
+        if (t_enter > t_in) {
+            t_in = t_enter;
+            in_x = enter_x;
+            in_y = e.y0 + t_enter * dy;
+        }
+        if (t_leave < t_out) {
+            t_out = t_leave;
+            out_x = leave_x;
+            out_y = e.y0 + t_leave * dy;
+        }
+    }
+    if (dy != 0) {
+        const double enter_y = dy > 0 ? top : top + 1, leave_y = dy > 0 ? top + 1 : top;
+        const double t_enter = (enter_y - e.y0) / dy, t_leave = (leave_y - e.y0) / dy;
+        if (t_enter > t_in) {
+            t_in = t_enter;
+            in_x = e.x0 + t_enter * dx;
+            in_y = enter_y;
+        } else if (t_enter == t_in && t_in > 0) {
+            in_y = enter_y; // at a corner: on both lines
+        }
+        if (t_leave < t_out) {
+            t_out = t_leave;
+            out_x = e.x0 + t_leave * dx;
+            out_y = leave_y;
+        } else if (t_leave == t_out && t_out < 1) {
+            out_y = leave_y;
+        }
+    }
+    a = {clamp_d(in_x - left, 0.0, 1.0), clamp_d(in_y - top, 0.0, 1.0)};
+    b = {clamp_d(out_x - left, 0.0, 1.0), clamp_d(out_y - top, 0.0, 1.0)};
+    return t_in < t_out && !(a.x == b.x && a.y == b.y);
+}
+
+namespace {
+
+uint64_t bits_of(double v)
+{
+    uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+// Of an edge from (ax, ay) to (bx, by); its reverse hashes otherwise.
+size_t edge_hash(double ax, double ay, double bx, double by)
+{
+    uint64_t h = bits_of(ax) * 0x9e3779b97f4a7c15ull;
+    h = (h ^ bits_of(ay)) * 0xc2b2ae3d27d4eb4full;
+    h = (h ^ bits_of(bx)) * 0x165667b19e3779f9ull;
+    h = (h ^ bits_of(by)) * 0x27d4eb2f165667c5ull;
+    return size_t(h ^ (h >> 29));
+}
+
+} // namespace
+
+int32_t crossing_pixels::match_reverse(const long_edge& e)
+{
+    size_t mask = edge_table.size() - 1;
+    for (size_t at = edge_hash(e.x1, e.y1, e.x0, e.y0) & mask;; at = (at + 1) & mask) {
+        const int32_t entry = edge_table[at];
+        if (entry == 0) break;
+        if (entry < 0) continue;
+        const long_edge& f = long_edges[size_t(entry - 1)];
+        if (f.x0 == e.x1 && f.y0 == e.y1 && f.x1 == e.x0 && f.y1 == e.y0) {
+            edge_table[at] = -1;
+            return entry - 1;
+        }
+    }
+    // Not found: e goes in, the table first doubled when half full (every
+    // edge of this fill put back in its place).
+    const size_t index = long_edges.size() - 1; // e is the last
+    if (2 * (index + 1) > edge_table.size()) {
+        edge_table.assign(std::max<size_t>(64, 2 * edge_table.size()), 0);
+        mask = edge_table.size() - 1;
+        for (size_t k = 0; k < index; ++k) {
+            long_edge& f = long_edges[k];
+            if (f.cancelled || f.slot < 0) continue;
+            size_t at = edge_hash(f.x0, f.y0, f.x1, f.y1) & mask;
+            while (edge_table[at] != 0) at = (at + 1) & mask;
+            edge_table[at] = int32_t(k + 1);
+            f.slot = int32_t(at);
+        }
+    }
+    size_t at = edge_hash(e.x0, e.y0, e.x1, e.y1) & mask;
+    while (edge_table[at] > 0) at = (at + 1) & mask;
+    edge_table[at] = int32_t(index + 1);
+    long_edges[index].slot = int32_t(at);
+    return -1;
+}
+
+// An edge inside the image that spans few pixels, cut at every row and
+// column line it crosses, in its own direction; a cut point lies exactly on
+// its line, so that a piece ending on a pixel's side has that coordinate
+// exactly 0 or 1 there. The first piece may go on the open strand, the ones
+// between are strands of their own, the last opens one.
+void crossing_pixels::cut_short(double x0, double y0, double x1, double y1)
 {
     const double dx = x1 - x0, dy = y1 - y0;
     const int step_x = dx > 0 ? 1 : -1, step_y = dy > 0 ? 1 : -1;
@@ -378,11 +494,12 @@ void crossing_pixels::cut(double x0, double y0, double x1, double y1)
             t->next = -1;
             t->kind = same_side_line(out[0], out[1]) ? on_side_only : simple;
             out += 2;
-            uint32_t& owner = states[cell].owner;
-            if (owner == 0)
-                owner = uint32_t(index + 1);
-            else
+            if (states[cell].owner == 0 && marks[cell] == 0) {
+                states[cell].owner = uint32_t(index + 1);
+                marks[cell] = occupied;
+            } else {
                 link(index);
+            }
             ++index;
         } while (!(tx >= 1.0 && ty >= 1.0));
         points.resize(size_t(out - point_base));
@@ -391,6 +508,131 @@ void crossing_pixels::cut(double x0, double y0, double x1, double y1)
     const double left = column, top = row;
     add_piece(column, row, clamp_d(cx - left, 0.0, 1.0), clamp_d(cy - top, 0.0, 1.0),
               clamp_d(x1 - left, 0.0, 1.0), clamp_d(y1 - top, 0.0, 1.0));
+}
+
+// An edge inside the image that crosses pixel lines. One that spans few
+// pixels is cut whole (cut_short). Of a longer one, the first piece may go
+// on the open strand and the last opens one; the pixels between are only
+// marked in marks and noted in passing, and correct cuts the edge in those
+// of them that are listed, where a second strand came. They are found row
+// by row, as the columns the edge spans between the row's lines; a pixel
+// it touches only at a corner may be noted too, and gives no piece when cut.
+void crossing_pixels::cut(double x0, double y0, double x1, double y1)
+{
+    const double dx = x1 - x0, dy = y1 - y0;
+    // The first pixel: the one the edge leaves its start into; the last:
+    // the one it comes into its end from.
+    const int32_t first_column = dx < 0 ? int32_t(ceil_non_negative(x0)) - 1 : int32_t(x0);
+    const int32_t first_row = dy < 0 ? int32_t(ceil_non_negative(y0)) - 1 : int32_t(y0);
+    const int32_t last_column = dx > 0 ? int32_t(ceil_non_negative(x1)) - 1
+                                : dx < 0 ? int32_t(x1) : first_column;
+    const int32_t last_row = dy > 0 ? int32_t(ceil_non_negative(y1)) - 1
+                             : dy < 0 ? int32_t(y1) : first_row;
+    // Most edges that leave their pixel span a few: cut and stored whole.
+    if (std::abs(last_column - first_column) + std::abs(last_row - first_row) <= short_span) {
+        cut_short(x0, y0, x1, y1);
+        return;
+    }
+    const long_edge e = {x0, y0, x1, y1, -1, false};
+    {
+        // The first piece: from the edge's start, exactly, so that it may go
+        // on the open strand, to the first line it crosses.
+        const double left = first_column, top = first_row;
+        const double line_x = dx > 0 ? left + 1 : left, line_y = dy > 0 ? top + 1 : top;
+        const double tx = dx != 0 ? (line_x - x0) / dx : 2.0;
+        const double ty = dy != 0 ? (line_y - y0) / dy : 2.0;
+        const double bx = tx <= ty ? line_x : x0 + ty * dx;
+        const double by = ty <= tx ? line_y : y0 + tx * dy;
+        add_piece(first_column, first_row, clamp_d(x0 - left, 0.0, 1.0),
+                  clamp_d(y0 - top, 0.0, 1.0), clamp_d(bx - left, 0.0, 1.0),
+                  clamp_d(by - top, 0.0, 1.0));
+        close_strand();
+    }
+
+    const int32_t low_row = std::max(std::min(first_row, last_row), 0);
+    int32_t high_row = std::min(std::max(first_row, last_row), image_height - 1);
+    const int32_t low_column = std::max(std::min(first_column, last_column), 0);
+    const int32_t high_column = std::min(std::max(first_column, last_column), image_width - 1);
+    const bool any_between =
+        std::abs(last_column - first_column) + std::abs(last_row - first_row) > 1;
+    if (any_between && low_row <= high_row && low_column <= high_column) {
+        const uint32_t width = uint32_t(image_width);
+        const uint32_t first_cell = uint32_t(first_row) * width + uint32_t(first_column);
+        const uint32_t last_cell = uint32_t(last_row) * width + uint32_t(last_column);
+        int32_t edge = -1;
+        try {
+            edge = int32_t(long_edges.size());
+            *long_edges.add() = e;
+            if (edge_table.empty()) edge_table.assign(64, 0);
+            // An edge traced back exactly cancels the earlier one in every
+            // pixel between their ends: neither gives pieces there.
+            const int32_t earlier = match_reverse(e);
+            if (earlier >= 0) {
+                long_edges[size_t(earlier)].cancelled = true;
+                long_edges.resize(size_t(edge));
+                edge = -1;
+            }
+            // The rows and columns it spans bound the pixels it passes.
+            const size_t most = size_t(high_row - low_row) + size_t(high_column - low_column) + 2;
+            passing.reserve(passing.size() + most);
+            listed.reserve(listed.size() + most);
+        } catch (const std::bad_alloc&) {
+            out_of_memory = true;
+            return;
+        }
+        if (edge < 0) high_row = low_row - 1; // traced back: nothing to mark
+        const double slope = dy != 0 ? dx / dy : 0.0; // [pixels of x per pixel of y]
+        const double y_high = dy > 0 ? y1 : y0;
+        const double x_at_low = dy > 0 ? x0 : x1, x_at_high = dy > 0 ? x1 : x0;
+        const double right = image_width;
+        // Locals, not members: the byte stores to marks may alias anything.
+        uint8_t* const mark_of = marks;
+        passing_piece* out = passing.end();
+        uint32_t* const listed_base = listed.data();
+        size_t listed_count = listed.size();
+        double xa = dy == 0 ? x0 : x_at_low; // where the edge meets the row's top
+        for (int32_t row = low_row; row <= high_row; ++row) {
+            // The edge's columns between this row's lines.
+            double xb = x1;
+            if (dy != 0) {
+                const double bottom = row + 1.0;
+                xb = bottom >= y_high ? x_at_high : x0 + (bottom - y0) * slope;
+            }
+            const double x_low = clamp_d(xa < xb ? xa : xb, 0.0, right);
+            const double x_high = clamp_d(xa < xb ? xb : xa, 0.0, right);
+            if (dy != 0) xa = xb;
+            const int32_t from = std::max(int32_t(x_low), low_column);
+            const int32_t to = std::min(
+                std::max(int32_t(ceil_non_negative(x_high)) - 1, int32_t(x_low)), high_column);
+            const uint32_t row_cell = uint32_t(row) * width;
+            for (int32_t column = from; column <= to; ++column) {
+                const uint32_t cell = row_cell + uint32_t(column);
+                if (cell == first_cell || cell == last_cell) continue;
+                // A pixel's first strand marks it, its second lists it.
+                const uint8_t mark = mark_of[cell];
+                mark_of[cell] = uint8_t(mark | occupied | ((mark << 1) & listed_mark));
+                if (mark == occupied) listed_base[listed_count++] = cell;
+                out->cell = cell;
+                out->edge = edge;
+                ++out;
+            }
+        }
+        passing.resize(size_t(out - passing.begin()));
+        listed.resize(listed_count);
+    }
+
+    {
+        // The last piece: from the last line the edge crosses to its end,
+        // exactly, so that the next edge may go on.
+        const double left = last_column, top = last_row;
+        const double line_x = dx > 0 ? left : left + 1, line_y = dy > 0 ? top : top + 1;
+        const double tx = dx != 0 ? (line_x - x0) / dx : -1.0;
+        const double ty = dy != 0 ? (line_y - y0) / dy : -1.0;
+        const double ax = tx >= ty ? line_x : x0 + ty * dx;
+        const double ay = ty >= tx ? line_y : y0 + tx * dy;
+        add_piece(last_column, last_row, clamp_d(ax - left, 0.0, 1.0), clamp_d(ay - top, 0.0, 1.0),
+                  clamp_d(x1 - left, 0.0, 1.0), clamp_d(y1 - top, 0.0, 1.0));
+    }
 }
 
 bool crossing_pixels::add_ring(const matrix_f& m, const float* xs, const float* ys,
@@ -788,12 +1030,37 @@ void crossing_pixels::correct(uint32_t* cells, ptrdiff_t stride, int32_t first_c
 {
     marked_count = 0;
     close_strand();
+    // The pieces of edges that passed through listed pixels, cut now and
+    // linked as strands of their own.
+    for (size_t k = 0; !out_of_memory && k < passing.size(); ++k) {
+        const passing_piece pass = passing[k];
+        if (!(marks[pass.cell] & listed_mark) || long_edges[size_t(pass.edge)].cancelled) continue;
+        const uint32_t width = uint32_t(image_width);
+        const int32_t column = int32_t(pass.cell % width), row = int32_t(pass.cell / width);
+        point a, b;
+        if (!clip_to_pixel(long_edges[size_t(pass.edge)], column, row, a, b)) continue;
+        try {
+            const int32_t first = int32_t(points.size());
+            *points.add() = a;
+            *points.add() = b;
+            strand* t = strands.add();
+            t->cell = pass.cell;
+            t->first = first;
+            t->count = 2;
+            t->kind = same_side_line(a, b) ? on_side_only : simple;
+            uint32_t& owner = states[pass.cell].owner;
+            t->next = int32_t(owner) - 1;
+            owner = uint32_t(strands.size());
+        } catch (const std::bad_alloc&) {
+            out_of_memory = true;
+        }
+    }
     // The listed pixels that fail, kept at the front, then in image order
     // for the running row sums.
     size_t failing = 0;
     for (size_t l = 0; !out_of_memory && l < listed.size(); ++l) {
         const uint32_t cell = listed[l];
-        const int32_t head = int32_t(states[cell].owner & ~listed_bit) - 1;
+        const int32_t head = int32_t(states[cell].owner) - 1;
         int32_t strand_count = 0;
         bool exact_needed = false;
         for (int32_t i = head; i >= 0; i = strands[size_t(i)].next) {
@@ -812,7 +1079,7 @@ void crossing_pixels::correct(uint32_t* cells, ptrdiff_t stride, int32_t first_c
     uint32_t sum = 0; // of the row's cells before next_column, wrapping as the sweep's
     for (size_t l = 0; !out_of_memory && l < failing; ++l) {
         const uint32_t cell = listed[l];
-        const int32_t head = int32_t(states[cell].owner & ~listed_bit) - 1;
+        const int32_t head = int32_t(states[cell].owner) - 1;
 
         // The pixel's pieces, strand by strand, each cut into chains where
         // it turns in y.
@@ -867,9 +1134,16 @@ void crossing_pixels::correct(uint32_t* cells, ptrdiff_t stride, int32_t first_c
     }
     for (const strand& s : strands) {
         states[s.cell] = pixel_state();
+        marks[s.cell] = 0;
     }
+    for (const passing_piece& pass : passing) marks[pass.cell] = 0;
     points.clear();
     strands.clear();
+    passing.clear();
+    // Slots taken out (-1) too: a cancelled edge keeps its slot.
+    for (const long_edge& e : long_edges)
+        if (e.slot >= 0) edge_table[size_t(e.slot)] = 0;
+    long_edges.clear();
     listed.clear();
     ring_first = -1;
     out_of_memory = false;

@@ -34,10 +34,17 @@
 // edge walk has added it), then correct with the walked cells, then the
 // sweep. correct leaves the per-pixel state cleared for the next fill.
 //
-// Working memory, owned: 8 bytes per pixel of the largest image (zero
+// A long edge is not cut in every pixel it passes through: those pixels are
+// marked, and only the ones where a second strand comes are cut, in
+// correct. An edge traced back exactly by a later one gives no pieces
+// between its ends at all (the outline chained through one vertex goes out
+// and back that way).
+//
+// Working memory, owned: 9 bytes per pixel of the largest image (zero
 // between fills) and, grown when a fill needs more and kept, 16 bytes per
-// strand point and 20 per strand of the largest fill. Units: pixels of the
-// target, x right, y down.
+// strand point, 20 per strand, 8 per pixel a long edge passes through and
+// 48 per long edge of the largest fill. Units: pixels of the target, x
+// right, y down.
 #ifndef FILLERS_ACCUMULATION_CROSSING_PIXELS_H
 #define FILLERS_ACCUMULATION_CROSSING_PIXELS_H
 
@@ -159,7 +166,33 @@ private:
     // bounds nothing inside. other: anything else; its pixel is exact.
     enum : int32_t { simple, on_side_only, other };
 
+    // An edge in image pixels, kept while pixels it passes through wait
+    // for correct.
+    struct long_edge
+    {
+        double x0, y0, x1, y1;
+        int32_t slot;   // its place in edge_table
+        bool cancelled; // traced back exactly by a later edge: no pieces
+    };
+    // A pixel an edge passes through from side to side, not yet cut.
+    struct passing_piece
+    {
+        uint32_t cell;
+        int32_t edge; // in long_edges
+    };
+
+    // An edge whose end pixels are further apart than this (columns plus
+    // rows) has the pixels between its ends marked, not cut: most of them
+    // hold no second strand. Below it, cutting is cheaper than marking and
+    // cutting again where listed (polygon 1 about 8 % faster at 12 than at 4).
+    static constexpr int32_t short_span = 12;
     void cut(double x0, double y0, double x1, double y1);
+    void cut_short(double x0, double y0, double x1, double y1);
+    static bool clip_to_pixel(const long_edge& e, int32_t column, int32_t row, point& a,
+                              point& b);
+    // The earlier long edge of this fill that e traces back exactly, taken
+    // out of edge_table, or -1 (and e put in it).
+    int32_t match_reverse(const long_edge& e);
     // A piece in the pixel at column, row, in its own coordinates.
     void add_piece(int32_t column, int32_t row, double ax, double ay, double bx, double by);
     void push_point(double x, double y);
@@ -168,20 +201,31 @@ private:
     void link(int32_t index);
     bool strands_separate(uint32_t cell, int32_t head) const;
 
-    // Per pixel: the head of its strand list plus one (0: none), and
-    // listed_bit once the pixel is in listed.
-    static constexpr uint32_t listed_bit = 0x80000000u;
+    // Per pixel: the head of its strand list plus one (0: none) and the
+    // area its strands gave up. Only strands cut in the walk are listed
+    // here; pixels an edge merely passes through are in marks alone.
     struct pixel_state
     {
-        uint32_t owner = 0;  // the head of its strand list plus one, and listed_bit
+        uint32_t owner = 0;  // the head of its strand list plus one
         float given_up = 0;  // [pixels] area dropped by simplification
     };
     pixel_state* states = nullptr; // per pixel, together: both are read at once
+    // Per pixel, a byte a fill touches far more often than states (every
+    // pixel an edge passes through): occupied once any strand is in it,
+    // listed_mark once it is in listed.
+    static constexpr uint8_t occupied = 1, listed_mark = 2;
+    uint8_t* marks = nullptr;
     int64_t pixel_capacity = 0; // [pixels]
 
     scratch_array<point> points;   // this fill's strands' points, strand by strand
     scratch_array<strand> strands; // this fill's
-    std::vector<uint32_t> listed; // pixels that may need the exact path
+    scratch_array<long_edge> long_edges; // this fill's edges that passed through pixels
+    scratch_array<passing_piece> passing; // this fill's
+    // Open addressing over long_edges not yet traced back: 0 empty, -1
+    // taken out, else an index in long_edges plus one. A power of two in
+    // size, at most half full.
+    std::vector<int32_t> edge_table;
+    scratch_array<uint32_t> listed; // pixels that may need the exact path
     std::vector<pixel_piece> local; // one pixel's pieces
     pixel_coverage exact;
 
