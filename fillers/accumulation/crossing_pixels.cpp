@@ -77,7 +77,6 @@ bool segments_meet(double px0, double py0, double px1, double py1, double qx0, d
 crossing_pixels::~crossing_pixels()
 {
     delete[] states;
-    delete[] marks;
 }
 
 bool crossing_pixels::reserve_image(int32_t width, int32_t height)
@@ -85,16 +84,9 @@ bool crossing_pixels::reserve_image(int32_t width, int32_t height)
     const int64_t count = int64_t(std::max(width, 0)) * std::max(height, 0);
     if (count <= pixel_capacity) return true;
     pixel_state* more = new (std::nothrow) pixel_state[size_t(count)]();
-    uint8_t* more_marks = new (std::nothrow) uint8_t[size_t(count)]();
-    if (!more || !more_marks) {
-        delete[] more;
-        delete[] more_marks;
-        return false;
-    }
+    if (!more) return false;
     delete[] states;
-    delete[] marks;
     states = more;
-    marks = more_marks;
     pixel_capacity = count;
     return true;
 }
@@ -234,6 +226,7 @@ void crossing_pixels::close_strand()
     for (int32_t k = 1; kind == simple && k + 1 < count; ++k)
         if (on_side(p[k].x, p[k].y)) kind = other;
     try {
+        if (strands.size() >= most_strands) throw std::bad_alloc();
         strand* t = strands.add();
         t->cell = open_cell;
         t->first = open_first;
@@ -258,7 +251,7 @@ void crossing_pixels::link(int32_t index)
 {
     strand& s = strands[size_t(index)];
     uint32_t& owner = states[s.cell].owner;
-    const uint32_t head = owner;
+    const uint32_t head = owner & head_bits;
     // The outline coming straight back through the pixel along the piece
     // it went by last (a stroke traced there and back): the two go when
     // the loop they make with the side fits the budget. Ends on the left
@@ -277,23 +270,22 @@ void crossing_pixels::link(int32_t index)
             const double area = 0.5 * ((t1 < 0 ? -t1 : t1) + (t2 < 0 ? -t2 : t2));
             if (double(states[s.cell].given_up) + area <= simplify_budget) {
                 states[s.cell].given_up = float(double(states[s.cell].given_up) + area);
-                owner = uint32_t(h.next + 1);
+                owner = (owner & ~head_bits) | uint32_t(h.next + 1);
                 return;
             }
         }
     }
     s.next = int32_t(head) - 1;
-    owner = uint32_t(index + 1);
-    uint8_t& mark = marks[s.cell];
-    const bool list = mark != 0 || s.kind == other;
-    mark |= occupied;
-    if (list && !(mark & listed_mark)) {
+    // Listed at its second strand, an edge passing through included.
+    const bool list = owner != 0 || s.kind == other;
+    owner = (owner & ~head_bits) | uint32_t(index + 1);
+    if (list && !(owner & listed_bit)) {
         try {
             *listed.add() = s.cell;
         } catch (const std::bad_alloc&) {
             out_of_memory = true;
         }
-        mark |= listed_mark;
+        owner |= listed_bit;
     }
 }
 
@@ -460,6 +452,7 @@ void crossing_pixels::cut_short(double x0, double y0, double x1, double y1)
         const int64_t most = int64_t(std::fabs(std::floor(x1) - std::floor(x0))) +
                              int64_t(std::fabs(std::floor(y1) - std::floor(y0))) + 2;
         try {
+            if (strands.size() + size_t(most) >= most_strands) throw std::bad_alloc();
             points.reserve(points.size() + size_t(2 * most));
             strands.reserve(strands.size() + size_t(most));
         } catch (const std::bad_alloc&) {
@@ -494,12 +487,11 @@ void crossing_pixels::cut_short(double x0, double y0, double x1, double y1)
             t->next = -1;
             t->kind = same_side_line(out[0], out[1]) ? on_side_only : simple;
             out += 2;
-            if (states[cell].owner == 0 && marks[cell] == 0) {
-                states[cell].owner = uint32_t(index + 1);
-                marks[cell] = occupied;
-            } else {
+            uint32_t& owner = states[cell].owner;
+            if (owner == 0)
+                owner = uint32_t(index + 1);
+            else
                 link(index);
-            }
             ++index;
         } while (!(tx >= 1.0 && ty >= 1.0));
         points.resize(size_t(out - point_base));
@@ -513,7 +505,7 @@ void crossing_pixels::cut_short(double x0, double y0, double x1, double y1)
 // An edge inside the image that crosses pixel lines. One that spans few
 // pixels is cut whole (cut_short). Of a longer one, the first piece may go
 // on the open strand and the last opens one; the pixels between are only
-// marked in marks and noted in passing, and correct cuts the edge in those
+// marked in states and noted in passing, and correct cuts the edge in those
 // of them that are listed, where a second strand came. They are found row
 // by row, as the columns the edge spans between the row's lines; a pixel
 // it touches only at a corner may be noted too, and gives no piece when cut.
@@ -585,8 +577,7 @@ void crossing_pixels::cut(double x0, double y0, double x1, double y1)
         const double y_high = dy > 0 ? y1 : y0;
         const double x_at_low = dy > 0 ? x0 : x1, x_at_high = dy > 0 ? x1 : x0;
         const double right = image_width;
-        // Locals, not members: the byte stores to marks may alias anything.
-        uint8_t* const mark_of = marks;
+        pixel_state* const state_of = states;
         passing_piece* out = passing.end();
         uint32_t* const listed_base = listed.data();
         size_t listed_count = listed.size();
@@ -609,9 +600,10 @@ void crossing_pixels::cut(double x0, double y0, double x1, double y1)
                 const uint32_t cell = row_cell + uint32_t(column);
                 if (cell == first_cell || cell == last_cell) continue;
                 // A pixel's first strand marks it, its second lists it.
-                const uint8_t mark = mark_of[cell];
-                mark_of[cell] = uint8_t(mark | occupied | ((mark << 1) & listed_mark));
-                if (mark == occupied) listed_base[listed_count++] = cell;
+                uint32_t& owner = state_of[cell].owner;
+                const uint32_t was = owner;
+                owner = was | passing_bit | (was != 0 ? listed_bit : 0);
+                if (was != 0 && !(was & listed_bit)) listed_base[listed_count++] = cell;
                 out->cell = cell;
                 out->edge = edge;
                 ++out;
@@ -1034,12 +1026,14 @@ void crossing_pixels::correct(uint32_t* cells, ptrdiff_t stride, int32_t first_c
     // linked as strands of their own.
     for (size_t k = 0; !out_of_memory && k < passing.size(); ++k) {
         const passing_piece pass = passing[k];
-        if (!(marks[pass.cell] & listed_mark) || long_edges[size_t(pass.edge)].cancelled) continue;
+        uint32_t& owner = states[pass.cell].owner;
+        if (!(owner & listed_bit) || long_edges[size_t(pass.edge)].cancelled) continue;
         const uint32_t width = uint32_t(image_width);
         const int32_t column = int32_t(pass.cell % width), row = int32_t(pass.cell / width);
         point a, b;
         if (!clip_to_pixel(long_edges[size_t(pass.edge)], column, row, a, b)) continue;
         try {
+            if (strands.size() >= most_strands) throw std::bad_alloc();
             const int32_t first = int32_t(points.size());
             *points.add() = a;
             *points.add() = b;
@@ -1048,9 +1042,8 @@ void crossing_pixels::correct(uint32_t* cells, ptrdiff_t stride, int32_t first_c
             t->first = first;
             t->count = 2;
             t->kind = same_side_line(a, b) ? on_side_only : simple;
-            uint32_t& owner = states[pass.cell].owner;
-            t->next = int32_t(owner) - 1;
-            owner = uint32_t(strands.size());
+            t->next = int32_t(owner & head_bits) - 1;
+            owner = (owner & ~head_bits) | uint32_t(strands.size());
         } catch (const std::bad_alloc&) {
             out_of_memory = true;
         }
@@ -1060,7 +1053,7 @@ void crossing_pixels::correct(uint32_t* cells, ptrdiff_t stride, int32_t first_c
     size_t failing = 0;
     for (size_t l = 0; !out_of_memory && l < listed.size(); ++l) {
         const uint32_t cell = listed[l];
-        const int32_t head = int32_t(states[cell].owner) - 1;
+        const int32_t head = int32_t(states[cell].owner & head_bits) - 1;
         int32_t strand_count = 0;
         bool exact_needed = false;
         for (int32_t i = head; i >= 0; i = strands[size_t(i)].next) {
@@ -1079,7 +1072,7 @@ void crossing_pixels::correct(uint32_t* cells, ptrdiff_t stride, int32_t first_c
     uint32_t sum = 0; // of the row's cells before next_column, wrapping as the sweep's
     for (size_t l = 0; !out_of_memory && l < failing; ++l) {
         const uint32_t cell = listed[l];
-        const int32_t head = int32_t(states[cell].owner) - 1;
+        const int32_t head = int32_t(states[cell].owner & head_bits) - 1;
 
         // The pixel's pieces, strand by strand, each cut into chains where
         // it turns in y.
@@ -1132,11 +1125,8 @@ void crossing_pixels::correct(uint32_t* cells, ptrdiff_t stride, int32_t first_c
         row_cells[x + 1] -= delta;
         sum = target;
     }
-    for (const strand& s : strands) {
-        states[s.cell] = pixel_state();
-        marks[s.cell] = 0;
-    }
-    for (const passing_piece& pass : passing) marks[pass.cell] = 0;
+    for (const strand& s : strands) states[s.cell] = pixel_state();
+    for (const passing_piece& pass : passing) states[pass.cell] = pixel_state();
     points.clear();
     strands.clear();
     passing.clear();

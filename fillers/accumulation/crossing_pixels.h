@@ -40,7 +40,7 @@
 // between its ends at all (the outline chained through one vertex goes out
 // and back that way).
 //
-// Working memory, owned: 9 bytes per pixel of the largest image (zero
+// Working memory, owned: 8 bytes per pixel of the largest image (zero
 // between fills) and, grown when a fill needs more and kept, 16 bytes per
 // strand point, 20 per strand, 8 per pixel a long edge passes through and
 // 48 per long edge of the largest fill. Units: pixels of the target, x
@@ -201,20 +201,19 @@ private:
     void link(int32_t index);
     bool strands_separate(uint32_t cell, int32_t head) const;
 
-    // Per pixel: the head of its strand list plus one (0: none) and the
-    // area its strands gave up. Only strands cut in the walk are listed
-    // here; pixels an edge merely passes through are in marks alone.
+    // Per pixel: the head of its strand list plus one (0: none), passing_bit
+    // once a long edge passes through it (that piece is in passing, not in
+    // the list, until correct), listed_bit once the pixel is in listed; and
+    // the area its strands gave up.
+    static constexpr uint32_t listed_bit = 0x80000000u, passing_bit = 0x40000000u;
+    static constexpr uint32_t head_bits = 0x3fffffffu;
+    static constexpr size_t most_strands = head_bits - 1; // beyond: out of memory
     struct pixel_state
     {
-        uint32_t owner = 0;  // the head of its strand list plus one
+        uint32_t owner = 0;  // the head of its strand list plus one, and the bits
         float given_up = 0;  // [pixels] area dropped by simplification
     };
     pixel_state* states = nullptr; // per pixel, together: both are read at once
-    // Per pixel, a byte a fill touches far more often than states (every
-    // pixel an edge passes through): occupied once any strand is in it,
-    // listed_mark once it is in listed.
-    static constexpr uint8_t occupied = 1, listed_mark = 2;
-    uint8_t* marks = nullptr;
     int64_t pixel_capacity = 0; // [pixels]
 
     scratch_array<point> points;   // this fill's strands' points, strand by strand
