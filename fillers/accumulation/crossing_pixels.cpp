@@ -144,7 +144,10 @@ void crossing_pixels::add_piece(int32_t column, int32_t row, double ax, double a
             open_column = column;
             open_row = row;
             open_first = int32_t(points.size());
-            budget_left = simplify_budget - double(states[cell].given_up);
+            // Its pixel's state is read when it closes, by when this has
+            // brought it in: most strands are the first in their pixel,
+            // far from the last one's in memory.
+            __builtin_prefetch(states + cell, 1);
             open_fan = 0;
             point* q = points.add();
             q->x = ax;
@@ -167,6 +170,7 @@ void crossing_pixels::close_strand()
         points.resize(size_t(open_first));
         return;
     }
+    budget_left = simplify_budget - double(states[open_cell].given_up);
     // A strand close to its chord becomes the chord; one that turns both
     // ways in x and in y is simplified first, then judged as it stands.
     auto turns_both_ways = [&] {

@@ -29,9 +29,124 @@ inline bool filled(int32_t winding, bool even_odd)
 
 } // namespace
 
+// The same slabs for a pixel of few pieces (most that take the exact path
+// hold two or three strands of one or two pieces each), on the stack and
+// without chains: crossings between every two pieces of different chains,
+// and at each slab's mid-height every piece is looked at. Cheaper than the
+// chain walk below up to a few dozen pieces; false when the crossings do
+// not fit its arrays.
+bool pixel_coverage::compute_few(const pixel_piece* pieces, int32_t count, double left_area,
+                                 bool even_odd, double& coverage)
+{
+    constexpr int32_t most_crossings = 48;
+    constexpr int32_t most_heights = 2 + 2 * most_few + most_crossings;
+    double x0[most_few], y0[most_few], slope[most_few], low[most_few], high[most_few];
+    int32_t direction[most_few];
+    uint32_t chain_of[most_few];
+    double heights[most_heights];
+    int32_t height_count = 0, crossing_count = 0;
+    heights[height_count++] = 0.0;
+    heights[height_count++] = 1.0;
+    // The left side's winding: w0 at the top, a step where a piece starts
+    // (down one) or ends (up one) on x = 0; its integral fixes w0.
+    double step_y[2 * most_few];
+    int32_t step_change[2 * most_few];
+    int32_t step_count = 0;
+    double step_area = 0;
+    int32_t sloped = 0; // pieces that span a height, packed at the front
+    for (int32_t i = 0; i < count; ++i) {
+        const pixel_piece& p = pieces[i];
+        if (p.x0 == 0.0f) {
+            step_y[step_count] = p.y0;
+            step_change[step_count++] = -1;
+            step_area -= 1.0 - double(p.y0);
+        }
+        if (p.x1 == 0.0f) {
+            step_y[step_count] = p.y1;
+            step_change[step_count++] = 1;
+            step_area += 1.0 - double(p.y1);
+        }
+        // Every piece's ends bound slabs: a flat one may step the left side.
+        heights[height_count++] = p.y0;
+        heights[height_count++] = p.y1;
+        if (p.y0 == p.y1) continue;
+        const int32_t k = sloped++;
+        x0[k] = p.x0;
+        y0[k] = p.y0;
+        slope[k] = (double(p.x1) - p.x0) / (double(p.y1) - p.y0);
+        low[k] = p.y0 < p.y1 ? p.y0 : p.y1;
+        high[k] = p.y0 < p.y1 ? p.y1 : p.y0;
+        direction[k] = p.y1 > p.y0 ? 1 : -1;
+        // Where it crosses an earlier piece of another chain: the difference
+        // in x changes sign over the heights the two share.
+        for (int32_t j = 0; j < k; ++j) {
+            if (chain_of[j] == p.chain) continue;
+            const double from = low[k] > low[j] ? low[k] : low[j];
+            const double to = high[k] < high[j] ? high[k] : high[j];
+            if (!(from < to)) continue;
+            const double d_from =
+                (x0[k] + (from - y0[k]) * slope[k]) - (x0[j] + (from - y0[j]) * slope[j]);
+            const double d_to =
+                (x0[k] + (to - y0[k]) * slope[k]) - (x0[j] + (to - y0[j]) * slope[j]);
+            if ((d_from < 0 && d_to > 0) || (d_from > 0 && d_to < 0)) {
+                if (crossing_count++ == most_crossings) return false;
+                heights[height_count++] = from + (to - from) * d_from / (d_from - d_to);
+            }
+        }
+        chain_of[k] = p.chain;
+    }
+    const int32_t w0 = int32_t(std::lround(left_area - step_area));
+    for (int32_t i = 1; i < height_count; ++i) {
+        const double h = heights[i];
+        int32_t j = i;
+        for (; j > 0 && heights[j - 1] > h; --j) heights[j] = heights[j - 1];
+        heights[j] = h;
+    }
+
+    double area = 0;
+    double active_x[most_few];
+    int32_t active_direction[most_few];
+    for (int32_t k = 0; k + 1 < height_count; ++k) {
+        const double top = heights[k] > 0.0 ? heights[k] : 0.0;
+        const double bottom = heights[k + 1] < 1.0 ? heights[k + 1] : 1.0;
+        if (!(top < bottom)) continue;
+        const double mid = 0.5 * (top + bottom);
+        int32_t winding = w0;
+        for (int32_t i = 0; i < step_count; ++i)
+            if (step_y[i] < mid) winding += step_change[i];
+        // The pieces met at mid-height, by x.
+        int32_t met = 0;
+        for (int32_t i = 0; i < sloped; ++i) {
+            if (!(low[i] < mid && mid < high[i])) continue;
+            double x = x0[i] + (mid - y0[i]) * slope[i];
+            x = x < 0.0 ? 0.0 : x > 1.0 ? 1.0 : x;
+            int32_t j = met++;
+            for (; j > 0 && active_x[j - 1] > x; --j) {
+                active_x[j] = active_x[j - 1];
+                active_direction[j] = active_direction[j - 1];
+            }
+            active_x[j] = x;
+            active_direction[j] = direction[i];
+        }
+        double covered = 0, from = 0;
+        for (int32_t j = 0; j < met; ++j) {
+            if (filled(winding, even_odd)) covered += active_x[j] - from;
+            winding += active_direction[j];
+            from = active_x[j];
+        }
+        if (filled(winding, even_odd)) covered += 1.0 - from;
+        area += (bottom - top) * covered;
+    }
+    coverage = area < 0.0 ? 0.0 : area > 1.0 ? 1.0 : area;
+    return true;
+}
+
 double pixel_coverage::compute(pixel_piece* pieces, int32_t count, double left_area,
                                bool even_odd)
 {
+    double few = 0;
+    if (count <= most_few && compute_few(pieces, count, left_area, even_odd, few)) return few;
+
     // The left side's winding: w0 at the top, one step per piece end on it.
     // Its integral is left_area, which fixes the integer w0.
     steps.clear();

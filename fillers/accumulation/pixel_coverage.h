@@ -53,6 +53,11 @@ public:
                    bool even_odd);
 
 private:
+    // Pieces up to which compute_few takes the pixel.
+    static constexpr int32_t most_few = 16;
+    static bool compute_few(const pixel_piece* pieces, int32_t count, double left_area, bool even_odd,
+                     double& coverage);
+
     struct step
     {
         double y;
