@@ -506,13 +506,79 @@ void crossing_pixels::cut_short(double x0, double y0, double x1, double y1)
               clamp_d(x1 - left, 0.0, 1.0), clamp_d(y1 - top, 0.0, 1.0));
 }
 
+// Marks the pixels a long edge passes through between its first and last
+// (as cut finds those), noting each in passing and listing a pixel that
+// already had a strand. They are found row by row, as the columns the edge
+// spans between the row's lines; a pixel it touches only at a corner may
+// be noted too, and gives no piece when cut.
+void crossing_pixels::mark_between(const long_edge& e, int32_t edge)
+{
+    const double x0 = e.x0, y0 = e.y0, x1 = e.x1, y1 = e.y1;
+    const double dx = x1 - x0, dy = y1 - y0;
+    const int32_t first_column = dx < 0 ? int32_t(ceil_non_negative(x0)) - 1 : int32_t(x0);
+    const int32_t first_row = dy < 0 ? int32_t(ceil_non_negative(y0)) - 1 : int32_t(y0);
+    const int32_t last_column = dx > 0 ? int32_t(ceil_non_negative(x1)) - 1
+                                : dx < 0 ? int32_t(x1) : first_column;
+    const int32_t last_row = dy > 0 ? int32_t(ceil_non_negative(y1)) - 1
+                             : dy < 0 ? int32_t(y1) : first_row;
+    const int32_t low_row = std::max(std::min(first_row, last_row), 0);
+    const int32_t high_row = std::min(std::max(first_row, last_row), image_height - 1);
+    const int32_t low_column = std::max(std::min(first_column, last_column), 0);
+    const int32_t high_column = std::min(std::max(first_column, last_column), image_width - 1);
+    if (low_row > high_row || low_column > high_column) return;
+    // The rows and columns it spans bound the pixels it passes.
+    const size_t most = size_t(high_row - low_row) + size_t(high_column - low_column) + 2;
+    passing.reserve(passing.size() + most);
+    listed.reserve(listed.size() + most);
+
+    const uint32_t width = uint32_t(image_width);
+    const uint32_t first_cell = uint32_t(first_row) * width + uint32_t(first_column);
+    const uint32_t last_cell = uint32_t(last_row) * width + uint32_t(last_column);
+    const double slope = dy != 0 ? dx / dy : 0.0; // [pixels of x per pixel of y]
+    const double y_high = dy > 0 ? y1 : y0;
+    const double x_at_low = dy > 0 ? x0 : x1, x_at_high = dy > 0 ? x1 : x0;
+    const double right = image_width;
+    pixel_state* const state_of = states;
+    passing_piece* out = passing.end();
+    uint32_t* const listed_base = listed.data();
+    size_t listed_count = listed.size();
+    double xa = dy == 0 ? x0 : x_at_low; // where the edge meets the row's top
+    for (int32_t row = low_row; row <= high_row; ++row) {
+        // The edge's columns between this row's lines.
+        double xb = x1;
+        if (dy != 0) {
+            const double bottom = row + 1.0;
+            xb = bottom >= y_high ? x_at_high : x0 + (bottom - y0) * slope;
+        }
+        const double x_low = clamp_d(xa < xb ? xa : xb, 0.0, right);
+        const double x_high = clamp_d(xa < xb ? xb : xa, 0.0, right);
+        if (dy != 0) xa = xb;
+        const int32_t from = std::max(int32_t(x_low), low_column);
+        const int32_t to = std::min(
+            std::max(int32_t(ceil_non_negative(x_high)) - 1, int32_t(x_low)), high_column);
+        const uint32_t row_cell = uint32_t(row) * width;
+        for (int32_t column = from; column <= to; ++column) {
+            const uint32_t cell = row_cell + uint32_t(column);
+            if (cell == first_cell || cell == last_cell) continue;
+            // A pixel's first strand marks it, its second lists it.
+            uint32_t& owner = state_of[cell].owner;
+            const uint32_t was = owner;
+            owner = was | passing_bit | (was != 0 ? listed_bit : 0);
+            if (was != 0 && !(was & listed_bit)) listed_base[listed_count++] = cell;
+            out->cell = cell;
+            out->edge = edge;
+            ++out;
+        }
+    }
+    passing.resize(size_t(out - passing.begin()));
+    listed.resize(listed_count);
+}
+
 // An edge inside the image that crosses pixel lines. One that spans few
 // pixels is cut whole (cut_short). Of a longer one, the first piece may go
 // on the open strand and the last opens one; the pixels between are only
-// marked in states and noted in passing, and correct cuts the edge in those
-// of them that are listed, where a second strand came. They are found row
-// by row, as the columns the edge spans between the row's lines; a pixel
-// it touches only at a corner may be noted too, and gives no piece when cut.
+// marked, in correct (mark_between), which then cuts the edge in those of
+// them where a second strand came.
 void crossing_pixels::cut(double x0, double y0, double x1, double y1)
 {
     const double dx = x1 - x0, dy = y1 - y0;
@@ -545,76 +611,20 @@ void crossing_pixels::cut(double x0, double y0, double x1, double y1)
         close_strand();
     }
 
-    const int32_t low_row = std::max(std::min(first_row, last_row), 0);
-    int32_t high_row = std::min(std::max(first_row, last_row), image_height - 1);
-    const int32_t low_column = std::max(std::min(first_column, last_column), 0);
-    const int32_t high_column = std::min(std::max(first_column, last_column), image_width - 1);
-    const bool any_between =
-        std::abs(last_column - first_column) + std::abs(last_row - first_row) > 1;
-    if (any_between && low_row <= high_row && low_column <= high_column) {
-        const uint32_t width = uint32_t(image_width);
-        const uint32_t first_cell = uint32_t(first_row) * width + uint32_t(first_column);
-        const uint32_t last_cell = uint32_t(last_row) * width + uint32_t(last_column);
-        int32_t edge = -1;
-        try {
-            edge = int32_t(long_edges.size());
-            *long_edges.add() = e;
-            if (edge_table.empty()) edge_table.assign(64, 0);
-            // An edge traced back exactly cancels the earlier one in every
-            // pixel between their ends: neither gives pieces there.
-            const int32_t earlier = match_reverse(e);
-            if (earlier >= 0) {
-                long_edges[size_t(earlier)].cancelled = true;
-                long_edges.resize(size_t(edge));
-                edge = -1;
-            }
-            // The rows and columns it spans bound the pixels it passes.
-            const size_t most = size_t(high_row - low_row) + size_t(high_column - low_column) + 2;
-            passing.reserve(passing.size() + most);
-            listed.reserve(listed.size() + most);
-        } catch (const std::bad_alloc&) {
-            out_of_memory = true;
-            return;
+    // The pixels between its ends are marked in correct, unless a later
+    // edge traces this one back exactly: then neither gives pieces there.
+    try {
+        const int32_t edge = int32_t(long_edges.size());
+        *long_edges.add() = e;
+        if (edge_table.empty()) edge_table.assign(64, 0);
+        const int32_t earlier = match_reverse(e);
+        if (earlier >= 0) {
+            long_edges[size_t(earlier)].cancelled = true;
+            long_edges.resize(size_t(edge));
         }
-        if (edge < 0) high_row = low_row - 1; // traced back: nothing to mark
-        const double slope = dy != 0 ? dx / dy : 0.0; // [pixels of x per pixel of y]
-        const double y_high = dy > 0 ? y1 : y0;
-        const double x_at_low = dy > 0 ? x0 : x1, x_at_high = dy > 0 ? x1 : x0;
-        const double right = image_width;
-        pixel_state* const state_of = states;
-        passing_piece* out = passing.end();
-        uint32_t* const listed_base = listed.data();
-        size_t listed_count = listed.size();
-        double xa = dy == 0 ? x0 : x_at_low; // where the edge meets the row's top
-        for (int32_t row = low_row; row <= high_row; ++row) {
-            // The edge's columns between this row's lines.
-            double xb = x1;
-            if (dy != 0) {
-                const double bottom = row + 1.0;
-                xb = bottom >= y_high ? x_at_high : x0 + (bottom - y0) * slope;
-            }
-            const double x_low = clamp_d(xa < xb ? xa : xb, 0.0, right);
-            const double x_high = clamp_d(xa < xb ? xb : xa, 0.0, right);
-            if (dy != 0) xa = xb;
-            const int32_t from = std::max(int32_t(x_low), low_column);
-            const int32_t to = std::min(
-                std::max(int32_t(ceil_non_negative(x_high)) - 1, int32_t(x_low)), high_column);
-            const uint32_t row_cell = uint32_t(row) * width;
-            for (int32_t column = from; column <= to; ++column) {
-                const uint32_t cell = row_cell + uint32_t(column);
-                if (cell == first_cell || cell == last_cell) continue;
-                // A pixel's first strand marks it, its second lists it.
-                uint32_t& owner = state_of[cell].owner;
-                const uint32_t was = owner;
-                owner = was | passing_bit | (was != 0 ? listed_bit : 0);
-                if (was != 0 && !(was & listed_bit)) listed_base[listed_count++] = cell;
-                out->cell = cell;
-                out->edge = edge;
-                ++out;
-            }
-        }
-        passing.resize(size_t(out - passing.begin()));
-        listed.resize(listed_count);
+    } catch (const std::bad_alloc&) {
+        out_of_memory = true;
+        return;
     }
 
     {
@@ -1026,12 +1036,21 @@ void crossing_pixels::correct(uint32_t* cells, ptrdiff_t stride, int32_t first_c
 {
     marked_count = 0;
     close_strand();
+    // The pixels between the ends of the long edges left standing.
+    for (size_t k = 0; !out_of_memory && k < long_edges.size(); ++k) {
+        if (long_edges[k].cancelled) continue;
+        try {
+            mark_between(long_edges[k], int32_t(k));
+        } catch (const std::bad_alloc&) {
+            out_of_memory = true;
+        }
+    }
     // The pieces of edges that passed through listed pixels, cut now and
     // linked as strands of their own.
     for (size_t k = 0; !out_of_memory && k < passing.size(); ++k) {
         const passing_piece pass = passing[k];
         uint32_t& owner = states[pass.cell].owner;
-        if (!(owner & listed_bit) || long_edges[size_t(pass.edge)].cancelled) continue;
+        if (!(owner & listed_bit)) continue;
         const uint32_t width = uint32_t(image_width);
         const int32_t column = int32_t(pass.cell % width), row = int32_t(pass.cell / width);
         point a, b;

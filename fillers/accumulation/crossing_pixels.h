@@ -190,6 +190,7 @@ private:
     void cut_short(double x0, double y0, double x1, double y1);
     static bool clip_to_pixel(const long_edge& e, int32_t column, int32_t row, point& a,
                               point& b);
+    void mark_between(const long_edge& e, int32_t edge);
     // The earlier long edge of this fill that e traces back exactly, taken
     // out of edge_table, or -1 (and e put in it).
     int32_t match_reverse(const long_edge& e);
