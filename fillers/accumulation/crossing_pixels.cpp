@@ -648,9 +648,38 @@ bool crossing_pixels::add_ring(const matrix_f& m, const float* xs, const float* 
     image_width = width;
     image_height = height;
     const double w = width, h = height;
-    const float sx = m.sx, shx = m.shx, tx = m.tx, shy = m.shy, sy = m.sy, ty = m.ty;
-    float x0 = (sx * xs[0] + shx * ys[0]) + tx;
-    float y0 = (shy * xs[0] + sy * ys[0]) + ty;
+    // Every point mapped once, as the edge walk maps it (a multiply and an
+    // add each, no fused multiply-add), four at a time where SSE2 is there.
+    try {
+        mapped_x.resize(size_t(edge_count) + 1);
+        mapped_y.resize(size_t(edge_count) + 1);
+    } catch (const std::bad_alloc&) {
+        out_of_memory = true;
+        return false;
+    }
+    float* const mx = mapped_x.data();
+    float* const my = mapped_y.data();
+    {
+        const float sx = m.sx, shx = m.shx, tx = m.tx, shy = m.shy, sy = m.sy, ty = m.ty;
+        int32_t k = 0;
+#if defined(ACCUMULATION_SSE2)
+        const __m128 m_sx = _mm_set1_ps(sx), m_shx = _mm_set1_ps(shx), m_tx = _mm_set1_ps(tx);
+        const __m128 m_shy = _mm_set1_ps(shy), m_sy = _mm_set1_ps(sy), m_ty = _mm_set1_ps(ty);
+        for (; k + 4 <= edge_count + 1; k += 4) {
+            const __m128 in_x = _mm_loadu_ps(xs + k), in_y = _mm_loadu_ps(ys + k);
+            _mm_storeu_ps(mx + k, _mm_add_ps(_mm_add_ps(_mm_mul_ps(m_sx, in_x),
+                                                        _mm_mul_ps(m_shx, in_y)), m_tx));
+            _mm_storeu_ps(my + k, _mm_add_ps(_mm_add_ps(_mm_mul_ps(m_shy, in_x),
+                                                        _mm_mul_ps(m_sy, in_y)), m_ty));
+        }
+#endif
+        for (; k <= edge_count; ++k) {
+            mx[k] = (sx * xs[k] + shx * ys[k]) + tx;
+            my[k] = (shy * xs[k] + sy * ys[k]) + ty;
+        }
+    }
+    float x0 = mx[0];
+    float y0 = my[0];
     close_strand();
     ring_first = -1;
     ring_first_open = true;
@@ -662,140 +691,95 @@ bool crossing_pixels::add_ring(const matrix_f& m, const float* xs, const float* 
             // Most edges of a finely drawn outline go on inside the pixel the
             // last one ended in: the run of them is added here, in a loop
             // that keeps everything in registers (room for the whole rest of
-            // the ring is made first).
+            // the ring is made first). A point inside the pixel less the
+            // pixel's corner is exact in float, so its coordinates in the
+            // pixel are taken in float and widened; the fan's triangles
+            // are summed in float (an error of about 1e-7 of a pixel each,
+            // against a budget of 1e-2).
             try {
                 points.reserve(points.size() + size_t(edge_count - i));
             } catch (const std::bad_alloc&) {
                 out_of_memory = true;
                 return false;
             }
-            const float cell_left = float(open_column), cell_right = cell_left + 1.0f;
-            const float cell_top = float(open_row), cell_bottom = cell_top + 1.0f;
-            const double left = open_column, top = open_row;
+            const float cell_left = float(open_column), cell_top = float(open_row);
             const point first = points[size_t(open_first)];
-            point last = points.back();
+            const float first_x = float(first.x), first_y = float(first.y);
             point* out = points.end();
-            double fan = 0; // twice the run's fan triangles [pixels]
+            float fan = 0; // twice the run's fan triangles [pixels]
 #if defined(ACCUMULATION_SSE2)
-            // Four points at a time while all four stay in the pixel: the
-            // same float mapping and double points as below, the fan's
-            // triangles summed in two lanes.
+            // Four points at a time while all four stay in the pixel; each
+            // one's predecessor is the point before it in the ring (the
+            // strand's last point is point i, as it is chained).
             if (i + 4 <= edge_count) {
-                const __m128 m_sx = _mm_set1_ps(sx), m_shx = _mm_set1_ps(shx);
-                const __m128 m_tx = _mm_set1_ps(tx), m_shy = _mm_set1_ps(shy);
-                const __m128 m_sy = _mm_set1_ps(sy), m_ty = _mm_set1_ps(ty);
-                const __m128 low_x = _mm_set1_ps(cell_left), high_x = _mm_set1_ps(cell_right);
-                const __m128 low_y = _mm_set1_ps(cell_top), high_y = _mm_set1_ps(cell_bottom);
-                const __m128d left2 = _mm_set1_pd(left), top2 = _mm_set1_pd(top);
-                const __m128d first_x = _mm_set1_pd(first.x), first_y = _mm_set1_pd(first.y);
-                const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(INT64_MAX));
-                __m128d last_x = _mm_set1_pd(last.x), last_y = _mm_set1_pd(last.y);
-                __m128d fan2 = _mm_setzero_pd();
-                __m128 mapped_x = _mm_setzero_ps(), mapped_y = _mm_setzero_ps();
-                bool any = false;
+                const __m128 left4 = _mm_set1_ps(cell_left), top4 = _mm_set1_ps(cell_top);
+                const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
+                const __m128 fx = _mm_set1_ps(first_x), fy = _mm_set1_ps(first_y);
+                const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+                __m128 fan4 = _mm_setzero_ps();
                 for (; i + 4 <= edge_count; i += 4) {
-                    const __m128 in_x = _mm_loadu_ps(xs + i + 1), in_y = _mm_loadu_ps(ys + i + 1);
-                    const __m128 x = _mm_add_ps(
-                        _mm_add_ps(_mm_mul_ps(m_sx, in_x), _mm_mul_ps(m_shx, in_y)), m_tx);
-                    const __m128 y = _mm_add_ps(
-                        _mm_add_ps(_mm_mul_ps(m_shy, in_x), _mm_mul_ps(m_sy, in_y)), m_ty);
+                    const __m128 u = _mm_sub_ps(_mm_loadu_ps(mx + i + 1), left4);
+                    const __m128 v = _mm_sub_ps(_mm_loadu_ps(my + i + 1), top4);
+                    const __m128 pu = _mm_sub_ps(_mm_loadu_ps(mx + i), left4);
+                    const __m128 pv = _mm_sub_ps(_mm_loadu_ps(my + i), top4);
                     const __m128 inside =
-                        _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(x, low_x), _mm_cmplt_ps(x, high_x)),
-                                   _mm_and_ps(_mm_cmpge_ps(y, low_y), _mm_cmplt_ps(y, high_y)));
+                        _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(u, zero), _mm_cmplt_ps(u, one)),
+                                   _mm_and_ps(_mm_cmpge_ps(v, zero), _mm_cmplt_ps(v, one)));
                     const int inside_lanes = _mm_movemask_ps(inside);
-                    const __m128d x01 = _mm_sub_pd(_mm_cvtps_pd(x), left2);
-                    const __m128d x23 = _mm_sub_pd(_mm_cvtps_pd(_mm_movehl_ps(x, x)), left2);
-                    const __m128d y01 = _mm_sub_pd(_mm_cvtps_pd(y), top2);
-                    const __m128d y23 = _mm_sub_pd(_mm_cvtps_pd(_mm_movehl_ps(y, y)), top2);
-                    // Each point's predecessor: the last one, then the batch's own.
-                    const __m128d px01 = _mm_shuffle_pd(last_x, x01, 1);
-                    const __m128d py01 = _mm_shuffle_pd(last_y, y01, 1);
-                    const __m128d px23 = _mm_shuffle_pd(x01, x23, 1);
-                    const __m128d py23 = _mm_shuffle_pd(y01, y23, 1);
-                    const __m128d c01 = _mm_sub_pd(
-                        _mm_mul_pd(_mm_sub_pd(px01, first_x), _mm_sub_pd(y01, first_y)),
-                        _mm_mul_pd(_mm_sub_pd(py01, first_y), _mm_sub_pd(x01, first_x)));
-                    const __m128d c23 = _mm_sub_pd(
-                        _mm_mul_pd(_mm_sub_pd(px23, first_x), _mm_sub_pd(y23, first_y)),
-                        _mm_mul_pd(_mm_sub_pd(py23, first_y), _mm_sub_pd(x23, first_x)));
+                    const __m128 cross = _mm_and_ps(
+                        _mm_sub_ps(_mm_mul_ps(_mm_sub_ps(pu, fx), _mm_sub_ps(v, fy)),
+                                   _mm_mul_ps(_mm_sub_ps(pv, fy), _mm_sub_ps(u, fx))),
+                        magnitude);
                     // All four written (there is room); the points up to the
                     // first outside the pixel kept.
+                    const __m128d x01 = _mm_cvtps_pd(u), x23 = _mm_cvtps_pd(_mm_movehl_ps(u, u));
+                    const __m128d y01 = _mm_cvtps_pd(v), y23 = _mm_cvtps_pd(_mm_movehl_ps(v, v));
                     double* o = reinterpret_cast<double*>(out);
                     _mm_storeu_pd(o, _mm_unpacklo_pd(x01, y01));
                     _mm_storeu_pd(o + 2, _mm_unpackhi_pd(x01, y01));
                     _mm_storeu_pd(o + 4, _mm_unpacklo_pd(x23, y23));
                     _mm_storeu_pd(o + 6, _mm_unpackhi_pd(x23, y23));
                     if (inside_lanes == 15) {
-                        fan2 = _mm_add_pd(fan2, _mm_add_pd(_mm_and_pd(c01, magnitude),
-                                                           _mm_and_pd(c23, magnitude)));
+                        fan4 = _mm_add_ps(fan4, cross);
                         out += 4;
-                        last_x = x23;
-                        last_y = y23;
-                        mapped_x = x;
-                        mapped_y = y;
-                        any = true;
                         continue;
                     }
                     // The run leaves in this batch: its first k points stay.
                     const int k = __builtin_ctz(~inside_lanes);
-                    if (k > 0) {
-                        const __m128d keep01 =
-                            _mm_castsi128_pd(_mm_set_epi64x(k > 1 ? -1 : 0, -1));
-                        const __m128d keep23 = _mm_castsi128_pd(_mm_set_epi64x(0, k > 2 ? -1 : 0));
-                        fan2 = _mm_add_pd(
-                            fan2, _mm_add_pd(_mm_and_pd(_mm_and_pd(c01, magnitude), keep01),
-                                             _mm_and_pd(_mm_and_pd(c23, magnitude), keep23)));
-                        out += k;
-                        i += k;
-                        float mapped[2][4];
-                        _mm_storeu_ps(mapped[0], x);
-                        _mm_storeu_ps(mapped[1], y);
-                        last.x = out[-1].x;
-                        last.y = out[-1].y;
-                        x0 = mapped[0][k - 1];
-                        y0 = mapped[1][k - 1];
-                        fan = _mm_cvtsd_f64(fan2) + _mm_cvtsd_f64(_mm_unpackhi_pd(fan2, fan2));
-                        any = false; // all taken over here
-
-                    }
+                    fan4 = _mm_add_ps(fan4, _mm_and_ps(cross, _mm_castsi128_ps(_mm_cmplt_epi32(
+                                                                  _mm_set_epi32(3, 2, 1, 0),
+                                                                  _mm_set1_epi32(k)))));
+                    out += k;
+                    i += k;
                     break;
                 }
-                if (any) {
-                    last.x = _mm_cvtsd_f64(_mm_unpackhi_pd(last_x, last_x));
-                    last.y = _mm_cvtsd_f64(_mm_unpackhi_pd(last_y, last_y));
-                    x0 = _mm_cvtss_f32(_mm_shuffle_ps(mapped_x, mapped_x, 3));
-                    y0 = _mm_cvtss_f32(_mm_shuffle_ps(mapped_y, mapped_y, 3));
-                    fan = _mm_cvtsd_f64(fan2) + _mm_cvtsd_f64(_mm_unpackhi_pd(fan2, fan2));
-                }
+                float lanes[4];
+                _mm_storeu_ps(lanes, fan4);
+                fan = (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
             }
 #endif
             for (; i < edge_count; ++i) {
-                const float x1 = (sx * xs[i + 1] + shx * ys[i + 1]) + tx;
-                const float y1 = (shy * xs[i + 1] + sy * ys[i + 1]) + ty;
-                if (!(x1 >= cell_left && x1 < cell_right && y1 >= cell_top && y1 < cell_bottom))
-                    break;
-                const double lx = double(x1) - left, ly = double(y1) - top;
-                fan += std::fabs((last.x - first.x) * (ly - first.y) -
-                                 (last.y - first.y) * (lx - first.x));
-                out->x = lx;
-                out->y = ly;
+                const float u = mx[i + 1] - cell_left, v = my[i + 1] - cell_top;
+                if (!(u >= 0.0f && u < 1.0f && v >= 0.0f && v < 1.0f)) break;
+                const float pu = mx[i] - cell_left, pv = my[i] - cell_top;
+                fan += std::fabs((pu - first_x) * (v - first_y) - (pv - first_y) * (u - first_x));
+                out->x = u;
+                out->y = v;
                 ++out;
-                last.x = lx;
-                last.y = ly;
-                x0 = x1;
-                y0 = y1;
             }
             points.resize(size_t(out - points.begin()));
             open_fan += fan;
+            x0 = mx[i];
+            y0 = my[i];
             if (i == edge_count) break;
             // The edge that leaves: most go into the pixel beside, across
             // one line. That is taken here, with the points cut would make
             // (one division rather than its set-up and walk), and the run
             // goes on in that pixel; any other edge goes on below.
-            const float x1 = (sx * xs[i + 1] + shx * ys[i + 1]) + tx;
-            const float y1 = (shy * xs[i + 1] + sy * ys[i + 1]) + ty;
+            const float x1 = mx[i + 1], y1 = my[i + 1];
             const double ax = x0, ay = y0, bx = x1, by = y1;
             if (!(bx >= 0.0 && bx < w && by >= 0.0 && by < h)) break;
+            const double left = open_column, top = open_row;
             const int32_t column = open_column, row = open_row;
             const int32_t next_column = int32_t(bx), next_row = int32_t(by);
             double nx, ny; // where it crosses the line
@@ -830,8 +814,7 @@ bool crossing_pixels::add_ring(const matrix_f& m, const float* xs, const float* 
             if (i == edge_count) break;
         }
         if (i == edge_count) break;
-        const float x1 = (sx * xs[i + 1] + shx * ys[i + 1]) + tx;
-        const float y1 = (shy * xs[i + 1] + sy * ys[i + 1]) + ty;
+        const float x1 = mx[i + 1], y1 = my[i + 1];
         const double ax = x0, ay = y0, bx = x1, by = y1;
         x0 = x1;
         y0 = y1;

@@ -226,6 +226,7 @@ private:
     // size, at most half full.
     std::vector<int32_t> edge_table;
     scratch_array<uint32_t> listed; // pixels that may need the exact path
+    scratch_array<float> mapped_x, mapped_y; // the ring's points as the walk maps them
     std::vector<pixel_piece> local; // one pixel's pieces
     pixel_coverage exact;
 
