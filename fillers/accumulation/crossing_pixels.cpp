@@ -20,10 +20,15 @@ inline double ceil_non_negative(double v)
     return f < v ? f + 1 : f;
 }
 
-// Written out: std::fmin and std::fmax are library calls here.
+// Written out: std::fmin and std::fmax are library calls here. Without
+// branches on SSE2 (v is never NaN here, where the two forms differ).
 inline double clamp_d(double v, double low, double high)
 {
+#if defined(ACCUMULATION_SSE2)
+    return _mm_cvtsd_f64(_mm_min_sd(_mm_max_sd(_mm_set_sd(v), _mm_set_sd(low)), _mm_set_sd(high)));
+#else
     return v < low ? low : v > high ? high : v;
+#endif
 }
 
 inline bool on_side(double x, double y)
@@ -403,7 +408,7 @@ int32_t crossing_pixels::match_reverse(const long_edge& e)
 // its line, so that a piece ending on a pixel's side has that coordinate
 // exactly 0 or 1 there. The first piece may go on the open strand, the ones
 // between are strands of their own, the last opens one.
-void crossing_pixels::cut_short(double x0, double y0, double x1, double y1)
+void crossing_pixels::cut_short(double x0, double y0, double x1, double y1, int32_t span)
 {
     const double dx = x1 - x0, dy = y1 - y0;
     const int step_x = dx > 0 ? 1 : -1, step_y = dy > 0 ? 1 : -1;
@@ -453,8 +458,7 @@ void crossing_pixels::cut_short(double x0, double y0, double x1, double y1)
         // The pieces between, each a whole strand from side to side, written
         // straight into room made for all of them; a pixel's first strand
         // is linked here, any later one by link.
-        const int64_t most = int64_t(std::fabs(std::floor(x1) - std::floor(x0))) +
-                             int64_t(std::fabs(std::floor(y1) - std::floor(y0))) + 2;
+        const int64_t most = int64_t(span) + 2;
         try {
             if (strands.size() + size_t(most) >= most_strands) throw std::bad_alloc();
             points.reserve(points.size() + size_t(2 * most));
@@ -591,8 +595,9 @@ void crossing_pixels::cut(double x0, double y0, double x1, double y1)
     const int32_t last_row = dy > 0 ? int32_t(ceil_non_negative(y1)) - 1
                              : dy < 0 ? int32_t(y1) : first_row;
     // Most edges that leave their pixel span a few: cut and stored whole.
-    if (std::abs(last_column - first_column) + std::abs(last_row - first_row) <= short_span) {
-        cut_short(x0, y0, x1, y1);
+    const int32_t span = std::abs(last_column - first_column) + std::abs(last_row - first_row);
+    if (span <= short_span) {
+        cut_short(x0, y0, x1, y1, span);
         return;
     }
     const long_edge e = {x0, y0, x1, y1, -1, false};

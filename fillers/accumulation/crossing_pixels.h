@@ -187,7 +187,8 @@ private:
     // cutting again where listed (polygon 1 about 8 % faster at 12 than at 4).
     static constexpr int32_t short_span = 12;
     void cut(double x0, double y0, double x1, double y1);
-    void cut_short(double x0, double y0, double x1, double y1);
+    // span: columns plus rows between its end pixels, at most short_span.
+    void cut_short(double x0, double y0, double x1, double y1, int32_t span);
     static bool clip_to_pixel(const long_edge& e, int32_t column, int32_t row, point& a,
                               point& b);
     void mark_between(const long_edge& e, int32_t edge);
