@@ -79,6 +79,26 @@ bool segments_meet(double px0, double py0, double px1, double py1, double qx0, d
 
 } // namespace
 
+// What a strand of two points is: on_side_only when it has no length or
+// lies along one side line, simple when both ends are on the side, other
+// otherwise. Without branches on the points on SSE2.
+inline int32_t crossing_pixels::chord_kind(const point& a, const point& b)
+{
+#if defined(ACCUMULATION_SSE2)
+    const __m128d pa = _mm_loadu_pd(&a.x), pb = _mm_loadu_pd(&b.x);
+    const __m128d zero = _mm_setzero_pd(), one = _mm_set1_pd(1.0);
+    const __m128d side_a = _mm_or_pd(_mm_cmpeq_pd(pa, zero), _mm_cmpeq_pd(pa, one));
+    const __m128d side_b = _mm_or_pd(_mm_cmpeq_pd(pb, zero), _mm_cmpeq_pd(pb, one));
+    const __m128d same = _mm_cmpeq_pd(pa, pb);
+    if (_mm_movemask_pd(same) == 3 || _mm_movemask_pd(_mm_and_pd(same, side_a)) != 0)
+        return on_side_only;
+    return _mm_movemask_pd(side_a) != 0 && _mm_movemask_pd(side_b) != 0 ? simple : other;
+#else
+    if ((a.x == b.x && a.y == b.y) || same_side_line(a, b)) return on_side_only;
+    return on_side(a.x, a.y) && on_side(b.x, b.y) ? simple : other;
+#endif
+}
+
 crossing_pixels::~crossing_pixels()
 {
     delete[] states;
@@ -170,14 +190,55 @@ void crossing_pixels::close_strand()
     open = false;
     const bool first_of_ring = ring_first_open;
     ring_first_open = false;
-    int32_t count = int32_t(points.size()) - open_first;
+    const size_t first = size_t(open_first);
+    int32_t count = int32_t(points.size() - first);
     if (count < 2) {
-        points.resize(size_t(open_first));
+        points.resize(first);
         return;
     }
     budget_left = simplify_budget - double(states[open_cell].given_up);
-    // A strand close to its chord becomes the chord; one that turns both
-    // ways in x and in y is simplified first, then judged as it stands.
+    int32_t kind;
+    if (count == 2 || 0.5 * open_fan <= budget_left) {
+        // Most strands: their chord, within the budget.
+        if (count > 2) {
+            budget_left -= 0.5 * open_fan;
+            points[first + 1] = points.back();
+            points.resize(first + 2);
+            count = 2;
+        }
+        kind = chord_kind(points[first], points[first + 1]);
+    } else {
+        kind = close_rough();
+        count = int32_t(points.size() - first);
+    }
+    try {
+        if (strands.size() >= most_strands) throw std::bad_alloc();
+        strand* t = strands.add();
+        t->cell = open_cell;
+        t->first = open_first;
+        t->count = count;
+        t->next = -1;
+        t->kind = kind;
+    } catch (const std::bad_alloc&) {
+        out_of_memory = true;
+        return;
+    }
+    states[open_cell].given_up = float(simplify_budget - budget_left);
+    const int32_t index = int32_t(strands.size()) - 1;
+    if (count < 2)
+        return;
+    if (first_of_ring)
+        ring_first = index;
+    else
+        link(index);
+}
+
+// The open strand of more than two points that does not fit as its chord:
+// one that turns both ways in x and in y is simplified first, then judged
+// as it stands. Its kind.
+int32_t crossing_pixels::close_rough()
+{
+    int32_t count = int32_t(points.size()) - open_first;
     auto turns_both_ways = [&] {
         bool right = false, left = false, down = false, up = false;
         const point* p = points.data() + open_first;
@@ -190,12 +251,7 @@ void crossing_pixels::close_strand()
         return right && left && down && up;
     };
     bool monotone = true;
-    if (count > 2 && 0.5 * open_fan <= budget_left) {
-        budget_left -= 0.5 * open_fan;
-        points[size_t(open_first) + 1] = points.back();
-        points.resize(size_t(open_first) + 2);
-        count = 2;
-    } else if (count > 2 && turns_both_ways()) {
+    if (turns_both_ways()) {
         // Two chords through its middle point first: each half's fan from
         // its own first point bounds what that half's chord changes, and
         // a strand that jitters along a curve mostly fits that way in one
@@ -220,40 +276,16 @@ void crossing_pixels::close_strand()
         monotone = !turns_both_ways();
     }
     const point* p = points.data() + open_first;
-    int32_t kind = monotone ? simple : other;
-    const point &a = p[0], &b = p[count - 1];
     // A strand simplified to a point (a loop within the budget) bounds
     // nothing; it is kept, unlinked, for the area its pixel gave up.
-    if (count < 2)
-        kind = on_side_only;
-    else if (count == 2 && ((a.x == b.x && a.y == b.y) ||
-                       (a.x == b.x && (a.x == 0.0 || a.x == 1.0)) ||
-                       (a.y == b.y && (a.y == 0.0 || a.y == 1.0))))
-        kind = on_side_only;
-    else if (!on_side(a.x, a.y) || !on_side(b.x, b.y) || (a.x == b.x && a.y == b.y))
-        kind = other;
+    if (count < 2) return on_side_only;
+    if (count == 2) return chord_kind(p[0], p[1]);
+    const point &a = p[0], &b = p[count - 1];
+    int32_t kind = monotone ? simple : other;
+    if (!on_side(a.x, a.y) || !on_side(b.x, b.y) || (a.x == b.x && a.y == b.y)) kind = other;
     for (int32_t k = 1; kind == simple && k + 1 < count; ++k)
         if (on_side(p[k].x, p[k].y)) kind = other;
-    try {
-        if (strands.size() >= most_strands) throw std::bad_alloc();
-        strand* t = strands.add();
-        t->cell = open_cell;
-        t->first = open_first;
-        t->count = count;
-        t->next = -1;
-        t->kind = kind;
-    } catch (const std::bad_alloc&) {
-        out_of_memory = true;
-        return;
-    }
-    states[open_cell].given_up = float(simplify_budget - budget_left);
-    const int32_t index = int32_t(strands.size()) - 1;
-    if (count < 2)
-        return;
-    if (first_of_ring)
-        ring_first = index;
-    else
-        link(index);
+    return kind;
 }
 
 void crossing_pixels::link(int32_t index)

@@ -200,6 +200,8 @@ private:
     void push_point(double x, double y);
     void simplify_open();
     void close_strand();
+    int32_t close_rough();
+    static int32_t chord_kind(const point& a, const point& b);
     void link(int32_t index);
     bool strands_separate(uint32_t cell, int32_t head) const;
 
