@@ -95,7 +95,9 @@ bool pixel_coverage::compute_few(const pixel_piece* pieces, int32_t count, doubl
         }
         chain_of[k] = p.chain;
     }
-    const int32_t w0 = int32_t(std::lround(left_area - step_area));
+    // Rounded half away from zero, as lround, without its library call.
+    const double w0_area = left_area - step_area;
+    const int32_t w0 = w0_area >= 0 ? int32_t(w0_area + 0.5) : -int32_t(-w0_area + 0.5);
     for (int32_t i = 1; i < height_count; ++i) {
         const double h = heights[i];
         int32_t j = i;
