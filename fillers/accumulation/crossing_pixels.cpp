@@ -52,6 +52,15 @@ inline double round_the_side(double x, double y)
     return 4.0 - y;
 }
 
+// Whether an edge from (x0, y0) to (x1, y1) runs from its greater end to
+// its lesser (by x, then y). Crossing points are found walking from the
+// lesser end, so that an edge traced back exactly is cut at exactly the
+// same points and its pieces cancel with the earlier ones'.
+inline bool backward(double x0, double y0, double x1, double y1)
+{
+    return x1 < x0 || (x1 == x0 && y1 < y0);
+}
+
 // Twice the signed area of the triangle a, b, c.
 inline double orientation(double ax, double ay, double bx, double by, double cx, double cy)
 {
@@ -335,9 +344,15 @@ void crossing_pixels::link(int32_t index)
 // lies exactly on it (0 or 1), the other coordinate at the same parameter.
 // An end of the edge inside the pixel is kept as it is. False when the edge
 // only touches the pixel.
-bool crossing_pixels::clip_to_pixel(const long_edge& e, int32_t column, int32_t row,
+bool crossing_pixels::clip_to_pixel(const long_edge& edge, int32_t column, int32_t row,
                                     point& a, point& b)
 {
+    // From the lesser end (backward), the piece then turned round.
+    if (backward(edge.x0, edge.y0, edge.x1, edge.y1)) {
+        const long_edge turned = {edge.x1, edge.y1, edge.x0, edge.y0, -1, false};
+        return clip_to_pixel(turned, column, row, b, a);
+    }
+    const long_edge& e = edge;
     const double dx = e.x1 - e.x0, dy = e.y1 - e.y0;
     const double left = column, top = row;
     double t_in = 0, t_out = 1;
@@ -438,8 +453,9 @@ int32_t crossing_pixels::match_reverse(const long_edge& e)
 // An edge inside the image that spans few pixels, cut at every row and
 // column line it crosses, in its own direction; a cut point lies exactly on
 // its line, so that a piece ending on a pixel's side has that coordinate
-// exactly 0 or 1 there. The first piece may go on the open strand, the ones
-// between are strands of their own, the last opens one.
+// exactly 0 or 1 there, and its other coordinate is found from the edge's
+// lesser end (backward). The first piece may go on the open strand, the
+// ones between are strands of their own, the last opens one.
 void crossing_pixels::cut_short(double x0, double y0, double x1, double y1, int32_t span)
 {
     const double dx = x1 - x0, dy = y1 - y0;
@@ -453,11 +469,17 @@ void crossing_pixels::cut_short(double x0, double y0, double x1, double y1, int3
     double tx = dx != 0 ? (line_x - x0) / dx : 2.0;
     double ty = dy != 0 ? (line_y - y0) / dy : 2.0;
     double cx = x0, cy = y0;
+    const bool reversed = backward(x0, y0, x1, y1);
     // Across the nearer line, or both at a corner: to (cx, cy), then on.
     auto step = [&](double& nx, double& ny) {
         const bool across_column = tx <= ty, across_row = ty <= tx;
-        nx = across_column ? line_x : x0 + ty * dx;
-        ny = across_row ? line_y : y0 + tx * dy;
+        if (!reversed) {
+            nx = across_column ? line_x : x0 + ty * dx;
+            ny = across_row ? line_y : y0 + tx * dy;
+        } else {
+            nx = across_column ? line_x : x1 + ((line_y - y1) / -dy) * -dx;
+            ny = across_row ? line_y : y1 + ((line_x - x1) / -dx) * -dy;
+        }
         if (across_column) {
             line_x += step_x;
             column += step_x;
@@ -633,20 +655,12 @@ void crossing_pixels::cut(double x0, double y0, double x1, double y1)
         return;
     }
     const long_edge e = {x0, y0, x1, y1, -1, false};
-    {
-        // The first piece: from the edge's start, exactly, so that it may go
-        // on the open strand, to the first line it crosses.
-        const double left = first_column, top = first_row;
-        const double line_x = dx > 0 ? left + 1 : left, line_y = dy > 0 ? top + 1 : top;
-        const double tx = dx != 0 ? (line_x - x0) / dx : 2.0;
-        const double ty = dy != 0 ? (line_y - y0) / dy : 2.0;
-        const double bx = tx <= ty ? line_x : x0 + ty * dx;
-        const double by = ty <= tx ? line_y : y0 + tx * dy;
-        add_piece(first_column, first_row, clamp_d(x0 - left, 0.0, 1.0),
-                  clamp_d(y0 - top, 0.0, 1.0), clamp_d(bx - left, 0.0, 1.0),
-                  clamp_d(by - top, 0.0, 1.0));
-        close_strand();
-    }
+    point a, b;
+    // The first piece, from the edge's start (exactly, so that it may go on
+    // the open strand) to the first line it crosses.
+    if (clip_to_pixel(e, first_column, first_row, a, b))
+        add_piece(first_column, first_row, a.x, a.y, b.x, b.y);
+    close_strand();
 
     // The pixels between its ends are marked in correct, unless a later
     // edge traces this one back exactly: then neither gives pieces there.
@@ -664,18 +678,10 @@ void crossing_pixels::cut(double x0, double y0, double x1, double y1)
         return;
     }
 
-    {
-        // The last piece: from the last line the edge crosses to its end,
-        // exactly, so that the next edge may go on.
-        const double left = last_column, top = last_row;
-        const double line_x = dx > 0 ? left : left + 1, line_y = dy > 0 ? top : top + 1;
-        const double tx = dx != 0 ? (line_x - x0) / dx : -1.0;
-        const double ty = dy != 0 ? (line_y - y0) / dy : -1.0;
-        const double ax = tx >= ty ? line_x : x0 + ty * dx;
-        const double ay = ty >= tx ? line_y : y0 + tx * dy;
-        add_piece(last_column, last_row, clamp_d(ax - left, 0.0, 1.0), clamp_d(ay - top, 0.0, 1.0),
-                  clamp_d(x1 - left, 0.0, 1.0), clamp_d(y1 - top, 0.0, 1.0));
-    }
+    // The last piece, from the last line it crosses to its end (exactly,
+    // so that the next edge may go on).
+    if (clip_to_pixel(e, last_column, last_row, a, b))
+        add_piece(last_column, last_row, a.x, a.y, b.x, b.y);
 }
 
 bool crossing_pixels::add_ring(const matrix_f& m, const float* xs, const float* ys,
@@ -820,19 +826,26 @@ bool crossing_pixels::add_ring(const matrix_f& m, const float* xs, const float* 
             const int32_t column = open_column, row = open_row;
             const int32_t next_column = int32_t(bx), next_row = int32_t(by);
             double nx, ny; // where it crosses the line
+            // Found from the edge's lesser end, as cut_short finds it; an
+            // edge that ends on the line goes on below.
+            const bool reversed = backward(ax, ay, bx, by);
+            const double from_x = reversed ? bx : ax, from_y = reversed ? by : ay;
+            const double to_x = reversed ? ax : bx, to_y = reversed ? ay : by;
             if (next_row == row &&
                 (next_column == column + 1 || (next_column == column - 1 && ax != left))) {
                 const double line_x = next_column > column ? left + 1 : left;
-                const double t = (line_x - ax) / (bx - ax);
-                if (!(t < 1.0)) break;
+                if (bx == line_x) break;
+                const double t = (line_x - from_x) / (to_x - from_x);
+                if (!(t > 0.0 && t < 1.0)) break;
                 nx = line_x;
-                ny = ay + t * (by - ay);
+                ny = from_y + t * (to_y - from_y);
             } else if (next_column == column &&
                        (next_row == row + 1 || (next_row == row - 1 && ay != top))) {
                 const double line_y = next_row > row ? top + 1 : top;
-                const double t = (line_y - ay) / (by - ay);
-                if (!(t < 1.0)) break;
-                nx = ax + t * (bx - ax);
+                if (by == line_y) break;
+                const double t = (line_y - from_y) / (to_y - from_y);
+                if (!(t > 0.0 && t < 1.0)) break;
+                nx = from_x + t * (to_x - from_x);
                 ny = line_y;
             } else {
                 break;
@@ -1150,6 +1163,28 @@ void crossing_pixels::correct(uint32_t* cells, ptrdiff_t stride, int32_t first_c
                     here += (double(piece.y1) - piece.y0) * one_pixel *
                             (1.0 - 0.5 * (double(piece.x0) + piece.x1));
                 }
+            }
+            // A piece and one tracing it back exactly change the winding
+            // nowhere: both go (an outline chained through one vertex
+            // comes back through its pixel that way, once per contour).
+            if (local.size() >= 4) {
+                constexpr uint32_t gone = 0xffffffffu;
+                for (size_t i = 0; i < local.size(); ++i) {
+                    const pixel_piece p = local[i];
+                    if (p.chain == gone) continue;
+                    for (size_t j = i + 1; j < local.size(); ++j) {
+                        pixel_piece& q = local[j];
+                        if (q.chain != gone && q.x0 == p.x1 && q.y0 == p.y1 && q.x1 == p.x0 &&
+                            q.y1 == p.y0) {
+                            q.chain = gone;
+                            local[i].chain = gone;
+                            break;
+                        }
+                    }
+                }
+                local.erase(std::remove_if(local.begin(), local.end(),
+                                           [](const pixel_piece& p) { return p.chain == gone; }),
+                            local.end());
             }
             // sum is the pixel's integrated winding; less its own pieces'
             // share it is its left side's.
