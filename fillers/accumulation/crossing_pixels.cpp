@@ -471,7 +471,7 @@ void crossing_pixels::cut_short(double x0, double y0, double x1, double y1, int3
     double cx = x0, cy = y0;
     const bool reversed = backward(x0, y0, x1, y1);
     // Across the nearer line, or both at a corner: to (cx, cy), then on.
-    auto step = [&](double& nx, double& ny) {
+    auto step = [&](double& nx, double& ny) __attribute__((always_inline)) {
         const bool across_column = tx <= ty, across_row = ty <= tx;
         if (!reversed) {
             nx = across_column ? line_x : x0 + ty * dx;
