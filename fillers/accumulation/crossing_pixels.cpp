@@ -164,6 +164,25 @@ void crossing_pixels::simplify_open()
     points.resize(n);
 }
 
+// Opens a strand at (x, y) in the pixel at column, row (cell); none is open.
+inline void crossing_pixels::open_strand(uint32_t cell, int32_t column, int32_t row, double x,
+                                         double y)
+{
+    open = true;
+    open_cell = cell;
+    open_column = column;
+    open_row = row;
+    open_first = int32_t(points.size());
+    // Its pixel's state is read when it closes, by when this has brought it
+    // in: most strands are the first in their pixel, far from the last
+    // one's in memory.
+    __builtin_prefetch(states + cell, 1);
+    open_fan = 0;
+    point* q = points.add();
+    q->x = x;
+    q->y = y;
+}
+
 void crossing_pixels::add_piece(int32_t column, int32_t row, double ax, double ay,
                                 double bx, double by)
 {
@@ -173,19 +192,7 @@ void crossing_pixels::add_piece(int32_t column, int32_t row, double ax, double a
     try {
         if (!open || cell != open_cell || points.back().x != ax || points.back().y != ay) {
             close_strand();
-            open = true;
-            open_cell = cell;
-            open_column = column;
-            open_row = row;
-            open_first = int32_t(points.size());
-            // Its pixel's state is read when it closes, by when this has
-            // brought it in: most strands are the first in their pixel,
-            // far from the last one's in memory.
-            __builtin_prefetch(states + cell, 1);
-            open_fan = 0;
-            point* q = points.add();
-            q->x = ax;
-            q->y = ay;
+            open_strand(cell, column, row, ax, ay);
         }
         push_point(bx, by);
     } catch (const std::bad_alloc&) {
@@ -850,17 +857,25 @@ bool crossing_pixels::add_ring(const matrix_f& m, const float* xs, const float* 
             } else {
                 break;
             }
-            add_piece(column, row, ax - left, ay - top, clamp_d(nx - left, 0.0, 1.0),
-                      clamp_d(ny - top, 0.0, 1.0));
-            close_strand();
+            // The open strand (which ends at a) goes on to the crossing and
+            // closes; the next opens there and goes on to b, inside its
+            // pixel, where the run goes on.
             const double next_left = next_column, next_top = next_row;
-            add_piece(next_column, next_row, clamp_d(nx - next_left, 0.0, 1.0),
-                      clamp_d(ny - next_top, 0.0, 1.0), bx - next_left, by - next_top);
+            try {
+                push_point(clamp_d(nx - left, 0.0, 1.0), clamp_d(ny - top, 0.0, 1.0));
+                close_strand();
+                open_strand(uint32_t(next_row) * uint32_t(image_width) + uint32_t(next_column),
+                            next_column, next_row, clamp_d(nx - next_left, 0.0, 1.0),
+                            clamp_d(ny - next_top, 0.0, 1.0));
+                push_point(bx - next_left, by - next_top);
+            } catch (const std::bad_alloc&) {
+                out_of_memory = true;
+                return false;
+            }
             x0 = x1;
             y0 = y1;
             ++i;
-            chained = open && open_column == next_column && open_row == next_row &&
-                      points.back().x == bx - next_left && points.back().y == by - next_top;
+            chained = true;
             if (i == edge_count) break;
         }
         if (i == edge_count) break;

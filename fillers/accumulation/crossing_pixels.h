@@ -198,6 +198,7 @@ private:
     // A piece in the pixel at column, row, in its own coordinates.
     void add_piece(int32_t column, int32_t row, double ax, double ay, double bx, double by);
     void push_point(double x, double y);
+    void open_strand(uint32_t cell, int32_t column, int32_t row, double x, double y);
     void simplify_open();
     void close_strand();
     int32_t close_rough();
