@@ -223,6 +223,16 @@ void crossing_pixels::close_strand()
             count = 2;
         }
         kind = chord_kind(points[first], points[first + 1]);
+    } else if (count == 3) {
+        // A corner of the outline inside the pixel (the commonest that does
+        // not fit): kept whole. It turns both ways when its two steps go
+        // opposite ways in x and in y.
+        const point &a = points[first], &b = points[first + 1], &c = points[first + 2];
+        const bool turns = (b.x - a.x) * (c.x - b.x) < 0 && (b.y - a.y) * (c.y - b.y) < 0;
+        kind = !turns && on_side(a.x, a.y) && on_side(c.x, c.y) && !on_side(b.x, b.y) &&
+                       !(a.x == c.x && a.y == c.y)
+                   ? simple
+                   : other;
     } else {
         kind = close_rough();
         count = int32_t(points.size() - first);
