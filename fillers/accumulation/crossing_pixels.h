@@ -42,9 +42,9 @@
 //
 // Working memory, owned: 8 bytes per pixel of the largest image (zero
 // between fills) and, grown when a fill needs more and kept, 16 bytes per
-// strand point, 20 per strand, 8 per pixel a long edge passes through and
-// 48 per long edge of the largest fill. Units: pixels of the target, x
-// right, y down.
+// strand point, 20 per strand, 8 per pixel a long edge passes through, 48
+// per long edge and 8 per point of the largest ring. Units: pixels of the
+// target, x right, y down.
 #ifndef FILLERS_ACCUMULATION_CROSSING_PIXELS_H
 #define FILLERS_ACCUMULATION_CROSSING_PIXELS_H
 

@@ -55,8 +55,8 @@ public:
 private:
     // Pieces up to which compute_few takes the pixel.
     static constexpr int32_t most_few = 16;
-    static bool compute_few(const pixel_piece* pieces, int32_t count, double left_area, bool even_odd,
-                     double& coverage);
+    static bool compute_few(const pixel_piece* pieces, int32_t count, double left_area,
+                            bool even_odd, double& coverage);
 
     struct step
     {
