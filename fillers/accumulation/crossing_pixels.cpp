@@ -1073,6 +1073,9 @@ bool crossing_pixels::strands_separate(uint32_t cell, int32_t head) const
     }
     for (int32_t i = 1; i < 2 * count; ++i)
         if (ends[i].at == ends[i - 1].at || ends[i].entry == ends[i - 1].entry) return false;
+    // Two chords whose ends alternate have each one's ends next to each
+    // other round the side: they cannot meet. (Three or more can.)
+    if (count == 2 && segments == 2) return true;
     for (int32_t i = 0; i < count; ++i) {
         const strand& s = strands[size_t(kept[i])];
         for (int32_t j = i + 1; j < count; ++j) {
