@@ -41,7 +41,8 @@ const char* family_name(int family)
     static const char* const names[family_count] = {
         "stars {n/k}",     "contours traced over", "spirals",
         "slivers",         "sub-pixel rings",      "far coordinates",
-        "flat edges",      "jittered strokes",     "accumulation fuzz"};
+        "flat edges",      "jittered strokes",     "accumulation fuzz",
+        "chained contours"};
     return family >= 0 && family < family_count ? names[family] : "?";
 }
 
@@ -163,6 +164,35 @@ fuzz_case make_crossing_case(int family, uint64_t seed)
             c.rings.push_back(ring);
         }
         if (r.below(2)) scale_low = scale_high = 1.0;
+        break;
+    }
+    case family_chained: {
+        // Contours chained through one vertex, as a hand-lettered word's
+        // outlines are: the ring goes from the hub out to a contour's first
+        // point, round the contour and straight back, so that each edge to
+        // a contour is traced back exactly by the one from it. A larger
+        // image, so that those edges span more than a dozen pixels.
+        c.width = 40 + r.below(41);
+        c.height = 40 + r.below(33);
+        const float hub_x = float(r.uniform(0, c.width)), hub_y = float(r.uniform(0, c.height));
+        const int contours = 2 + r.below(6);
+        ring_f ring;
+        for (int k = 0; k < contours; ++k) {
+            const double ox = r.uniform(0, c.width), oy = r.uniform(0, c.height);
+            const double radius = r.uniform(1, c.width / 4.0);
+            const int n = 3 + r.below(8);
+            ring.push_back({hub_x, hub_y});
+            const size_t start = ring.size();
+            for (int i = 0; i < n; ++i) {
+                const double a = two_pi * (i + r.uniform(-0.4, 0.4)) / n;
+                const double d = radius * r.uniform(0.3, 1.0);
+                ring.push_back({float(ox + d * std::cos(a)), float(oy + d * std::sin(a))});
+            }
+            ring.push_back(ring[start]);
+        }
+        c.rings.push_back(ring);
+        scale_low = 0.8;
+        scale_high = 1.5;
         break;
     }
     case family_far: {

@@ -5,7 +5,8 @@
 // rings, coordinates out to a million pixels, flat and upright edges on
 // and between pixel lines, free-hand pen strokes drawn in tiny jittered
 // steps that double back (some traced there and back along the same path),
-// and the accumulation fuzz's own cases; each
+// the accumulation fuzz's own cases, and contours chained through one
+// vertex (each reached and left along the same long edge); each
 // under a random matrix (the flat ones under matrices that keep them flat),
 // in a small image of odd size. A seed gives the same case on every machine
 // and library.
@@ -27,6 +28,7 @@ enum crossing_family
     family_flat, // edges along pixel lines and between them, overlapping
     family_jitter, // pen strokes of tiny, jittered, doubled-back steps
     family_fuzz, // make_fuzz_case's long edges, scribbles and stars
+    family_chained, // contours chained through one vertex, out and back along long edges
     family_count
 };
 
