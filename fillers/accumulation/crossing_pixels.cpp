@@ -576,9 +576,18 @@ void crossing_pixels::cut_short(double x0, double y0, double x1, double y1, int3
         points.resize(size_t(out - point_base));
         strands.resize(size_t(index));
     }
+    // The last piece opens a strand (none is open since the first closed).
+    if (column >= image_width || column < 0 || row < 0 || row >= image_height) return;
     const double left = column, top = row;
-    add_piece(column, row, clamp_d(cx - left, 0.0, 1.0), clamp_d(cy - top, 0.0, 1.0),
-              clamp_d(x1 - left, 0.0, 1.0), clamp_d(y1 - top, 0.0, 1.0));
+    const double ax = clamp_d(cx - left, 0.0, 1.0), ay = clamp_d(cy - top, 0.0, 1.0);
+    const double bx = clamp_d(x1 - left, 0.0, 1.0), by = clamp_d(y1 - top, 0.0, 1.0);
+    if (ax == bx && ay == by) return;
+    try {
+        open_strand(uint32_t(row) * uint32_t(image_width) + uint32_t(column), column, row, ax, ay);
+        push_point(bx, by);
+    } catch (const std::bad_alloc&) {
+        out_of_memory = true;
+    }
 }
 
 // Marks the pixels a long edge passes through between its first and last
