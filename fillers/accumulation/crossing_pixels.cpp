@@ -61,6 +61,25 @@ inline bool backward(double x0, double y0, double x1, double y1)
     return x1 < x0 || (x1 == x0 && y1 < y0);
 }
 
+// The pixels an edge from (x0, y0) to (x1, y1) inside the image starts and
+// ends in: the one it leaves its start into and the one it comes into its
+// end from (a point on a pixel line belongs to the pixel the edge is in).
+struct end_pixels
+{
+    int32_t first_column, first_row, last_column, last_row;
+};
+inline end_pixels ends_of(double x0, double y0, double x1, double y1)
+{
+    const double dx = x1 - x0, dy = y1 - y0;
+    end_pixels e;
+    e.first_column = dx < 0 ? int32_t(ceil_non_negative(x0)) - 1 : int32_t(x0);
+    e.first_row = dy < 0 ? int32_t(ceil_non_negative(y0)) - 1 : int32_t(y0);
+    e.last_column = dx > 0 ? int32_t(ceil_non_negative(x1)) - 1
+                    : dx < 0 ? int32_t(x1) : e.first_column;
+    e.last_row = dy > 0 ? int32_t(ceil_non_negative(y1)) - 1 : dy < 0 ? int32_t(y1) : e.first_row;
+    return e;
+}
+
 // Twice the signed area of the triangle a, b, c.
 inline double orientation(double ax, double ay, double bx, double by, double cx, double cy)
 {
@@ -599,12 +618,9 @@ void crossing_pixels::mark_between(const long_edge& e, int32_t edge)
 {
     const double x0 = e.x0, y0 = e.y0, x1 = e.x1, y1 = e.y1;
     const double dx = x1 - x0, dy = y1 - y0;
-    const int32_t first_column = dx < 0 ? int32_t(ceil_non_negative(x0)) - 1 : int32_t(x0);
-    const int32_t first_row = dy < 0 ? int32_t(ceil_non_negative(y0)) - 1 : int32_t(y0);
-    const int32_t last_column = dx > 0 ? int32_t(ceil_non_negative(x1)) - 1
-                                : dx < 0 ? int32_t(x1) : first_column;
-    const int32_t last_row = dy > 0 ? int32_t(ceil_non_negative(y1)) - 1
-                             : dy < 0 ? int32_t(y1) : first_row;
+    const end_pixels ends = ends_of(x0, y0, x1, y1);
+    const int32_t first_column = ends.first_column, first_row = ends.first_row;
+    const int32_t last_column = ends.last_column, last_row = ends.last_row;
     const int32_t low_row = std::max(std::min(first_row, last_row), 0);
     const int32_t high_row = std::min(std::max(first_row, last_row), image_height - 1);
     const int32_t low_column = std::max(std::min(first_column, last_column), 0);
@@ -665,15 +681,9 @@ void crossing_pixels::mark_between(const long_edge& e, int32_t edge)
 // them where a second strand came.
 void crossing_pixels::cut(double x0, double y0, double x1, double y1)
 {
-    const double dx = x1 - x0, dy = y1 - y0;
-    // The first pixel: the one the edge leaves its start into; the last:
-    // the one it comes into its end from.
-    const int32_t first_column = dx < 0 ? int32_t(ceil_non_negative(x0)) - 1 : int32_t(x0);
-    const int32_t first_row = dy < 0 ? int32_t(ceil_non_negative(y0)) - 1 : int32_t(y0);
-    const int32_t last_column = dx > 0 ? int32_t(ceil_non_negative(x1)) - 1
-                                : dx < 0 ? int32_t(x1) : first_column;
-    const int32_t last_row = dy > 0 ? int32_t(ceil_non_negative(y1)) - 1
-                             : dy < 0 ? int32_t(y1) : first_row;
+    const end_pixels ends = ends_of(x0, y0, x1, y1);
+    const int32_t first_column = ends.first_column, first_row = ends.first_row;
+    const int32_t last_column = ends.last_column, last_row = ends.last_row;
     // Most edges that leave their pixel span a few: cut and stored whole.
     const int32_t span = std::abs(last_column - first_column) + std::abs(last_row - first_row);
     if (span <= short_span) {

@@ -27,6 +27,21 @@ inline bool filled(int32_t winding, bool even_odd)
     return even_odd ? (winding & 1) != 0 : winding != 0;
 }
 
+// The filled share of a slab's width: winding just left of the pixel, then
+// the met pieces' x (in order) and ways across them.
+inline double covered_share(const double* x, const int32_t* way, int32_t met, int32_t winding,
+                            bool even_odd)
+{
+    double covered = 0, from = 0;
+    for (int32_t j = 0; j < met; ++j) {
+        if (filled(winding, even_odd)) covered += x[j] - from;
+        winding += way[j];
+        from = x[j];
+    }
+    if (filled(winding, even_odd)) covered += 1.0 - from;
+    return covered;
+}
+
 } // namespace
 
 // The same slabs for a pixel of few pieces (most that take the exact path
@@ -130,14 +145,8 @@ bool pixel_coverage::compute_few(const pixel_piece* pieces, int32_t count, doubl
             active_x[j] = x;
             active_direction[j] = direction[i];
         }
-        double covered = 0, from = 0;
-        for (int32_t j = 0; j < met; ++j) {
-            if (filled(winding, even_odd)) covered += active_x[j] - from;
-            winding += active_direction[j];
-            from = active_x[j];
-        }
-        if (filled(winding, even_odd)) covered += 1.0 - from;
-        area += (bottom - top) * covered;
+        area += (bottom - top) *
+                covered_share(active_x, active_direction, met, winding, even_odd);
     }
     coverage = area < 0.0 ? 0.0 : area > 1.0 ? 1.0 : area;
     return true;
@@ -251,15 +260,8 @@ double pixel_coverage::compute(pixel_piece* pieces, int32_t count, double left_a
             active_x[j] = x;
             active_direction[j] = direction;
         }
-        int32_t winding = left_winding;
-        double covered = 0, from = 0;
-        for (int32_t j = 0; j < met; ++j) {
-            if (filled(winding, even_odd)) covered += active_x[j] - from;
-            winding += active_direction[j];
-            from = active_x[j];
-        }
-        if (filled(winding, even_odd)) covered += 1.0 - from;
-        area += (bottom - top) * covered;
+        area += (bottom - top) * covered_share(active_x.data(), active_direction.data(), met,
+                                               left_winding, even_odd);
     }
     return std::min(std::max(area, 0.0), 1.0);
 }
