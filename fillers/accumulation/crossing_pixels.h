@@ -184,7 +184,7 @@ private:
     // An edge whose end pixels are further apart than this (columns plus
     // rows) has the pixels between its ends marked, not cut: most of them
     // hold no second strand. Below it, cutting is cheaper than marking and
-    // cutting again where listed (polygon 1 about 8 % faster at 12 than at 4).
+    // cutting again where listed (polygon 1 about 7 % faster at 12 than at 4).
     static constexpr int32_t short_span = 12;
     void cut(double x0, double y0, double x1, double y1);
     // span: columns plus rows between its end pixels, at most short_span.
