@@ -626,8 +626,11 @@ void crossing_pixels::mark_between(const long_edge& e, int32_t edge)
     const int32_t low_column = std::max(std::min(first_column, last_column), 0);
     const int32_t high_column = std::min(std::max(first_column, last_column), image_width - 1);
     if (low_row > high_row || low_column > high_column) return;
-    // The rows and columns it spans bound the pixels it passes.
-    const size_t most = size_t(high_row - low_row) + size_t(high_column - low_column) + 2;
+    // The rows and columns it spans bound the pixels it passes: one a row
+    // plus one a column line crossed. Rounding at a row's lines may add a
+    // column at either end of a row, so two more a row are allowed for.
+    const size_t rows = size_t(high_row - low_row) + 1;
+    const size_t most = 3 * rows + size_t(high_column - low_column) + 2;
     passing.reserve(passing.size() + most);
     listed.reserve(listed.size() + most);
 
