@@ -42,7 +42,94 @@ inline double covered_share(const double* x, const int32_t* way, int32_t met, in
     return covered;
 }
 
+// A piece from side to side of the square, not along one of its lines.
+inline bool is_chord(const pixel_piece& p)
+{
+    const bool start_on = p.x0 == 0.0f || p.x0 == 1.0f || p.y0 == 0.0f || p.y0 == 1.0f;
+    const bool end_on = p.x1 == 0.0f || p.x1 == 1.0f || p.y1 == 0.0f || p.y1 == 1.0f;
+    const bool along = (p.x0 == p.x1 && (p.x0 == 0.0f || p.x0 == 1.0f)) ||
+                       (p.y0 == p.y1 && (p.y0 == 0.0f || p.y0 == 1.0f));
+    return start_on && end_on && !along;
+}
+
+// The part [lo, hi] of a segment, as the share t of its way from one end to
+// the other, where g, g0 at that end and g1 at the other and linear along it,
+// is above zero ([1, 1] when nowhere).
+struct span
+{
+    double lo, hi;
+};
+inline span above_zero(double g0, double g1)
+{
+    if (g0 > 0) return {0.0, g1 > 0 ? 1.0 : g0 / (g0 - g1)};
+    if (g1 > 0) return {g0 / (g0 - g1), 1.0};
+    return {1.0, 1.0};
+}
+inline double length_of(span a)
+{
+    return a.hi > a.lo ? a.hi - a.lo : 0.0;
+}
+inline double length_of(span a, span b)
+{
+    return length_of({a.lo > b.lo ? a.lo : b.lo, a.hi < b.hi ? a.hi : b.hi});
+}
+
+// Twice the signed area of the triangle with the origin.
+inline double cross(double ax, double ay, double bx, double by)
+{
+    return ax * by - ay * bx;
+}
+
 } // namespace
+
+// A pixel whose two pieces are chords (the commonest on the exact path: two
+// strokes crossing), without slabs. A chord splits the square in two, and
+// the winding drops by one into the part on its left going its way (R, as
+// seen with y down: where cross(b - a, z - a) > 0), so the winding is K less
+// the number of chords whose R holds the point, and the areas of R_p, R_q
+// and their meet give the coverage. An area comes from Green's theorem: the
+// region's boundary is parts of the square's sides and of the chords, and a
+// part [lo, hi] of a segment from s with step d gives (hi - lo) cross(s, d)
+// to twice the area; taken round the square clockwise from the top left
+// corner that is 1 on the right and bottom sides and 0 on the others. The
+// left side's share of R_p and R_q with left_area fixes K. False for chords
+// on one line (their meet's boundary would count the line twice).
+bool pixel_coverage::compute_two_chords(const pixel_piece* pieces, double left_area,
+                                        bool even_odd, double& coverage)
+{
+    const pixel_piece &p = pieces[0], &q = pieces[1];
+    if (!is_chord(p) || !is_chord(q)) return false;
+    const double pax = p.x0, pay = p.y0, pex = double(p.x1) - pax, pey = double(p.y1) - pay;
+    const double qax = q.x0, qay = q.y0, qex = double(q.x1) - qax, qey = double(q.y1) - qay;
+    // Above zero inside R of each chord.
+    auto g_p = [&](double x, double y) { return pex * (y - pay) - pey * (x - pax); };
+    auto g_q = [&](double x, double y) { return qex * (y - qay) - qey * (x - qax); };
+    const double q_at_p0 = g_q(pax, pay), q_at_p1 = g_q(p.x1, p.y1);
+    if (q_at_p0 == 0.0 && q_at_p1 == 0.0) return false;
+    // The sides as walked: right from (1, 0) down, bottom from (1, 1) left,
+    // left from (0, 1) up.
+    const double p00 = g_p(0, 0), p10 = g_p(1, 0), p11 = g_p(1, 1), p01 = g_p(0, 1);
+    const double q00 = g_q(0, 0), q10 = g_q(1, 0), q11 = g_q(1, 1), q01 = g_q(0, 1);
+    const span p_right = above_zero(p10, p11), p_bottom = above_zero(p11, p01);
+    const span q_right = above_zero(q10, q11), q_bottom = above_zero(q11, q01);
+    const span p_left = above_zero(p01, p00), q_left = above_zero(q01, q00);
+    const double p_chord = cross(pax, pay, p.x1, p.y1), q_chord = cross(qax, qay, q.x1, q.y1);
+    const double area_p = 0.5 * (length_of(p_right) + length_of(p_bottom) + p_chord);
+    const double area_q = 0.5 * (length_of(q_right) + length_of(q_bottom) + q_chord);
+    const double area_both =
+        0.5 * (length_of(p_right, q_right) + length_of(p_bottom, q_bottom) +
+               length_of(above_zero(q_at_p0, q_at_p1)) * p_chord +
+               length_of(above_zero(g_p(qax, qay), g_p(q.x1, q.y1))) * q_chord);
+    // Rounded half away from zero, as lround, without its library call.
+    const double k_area = left_area + length_of(p_left) + length_of(q_left);
+    const int32_t k = k_area >= 0 ? int32_t(k_area + 0.5) : -int32_t(-k_area + 0.5);
+    const double one = area_p + area_q - 2 * area_both; // in R of one chord
+    const double area = (filled(k, even_odd) ? 1.0 - one - area_both : 0.0) +
+                        (filled(k - 1, even_odd) ? one : 0.0) +
+                        (filled(k - 2, even_odd) ? area_both : 0.0);
+    coverage = area < 0.0 ? 0.0 : area > 1.0 ? 1.0 : area;
+    return true;
+}
 
 // The same slabs for a pixel of few pieces (most that take the exact path
 // hold two or three strands of one or two pieces each), on the stack and
@@ -156,6 +243,7 @@ double pixel_coverage::compute(pixel_piece* pieces, int32_t count, double left_a
                                bool even_odd)
 {
     double few = 0;
+    if (count == 2 && compute_two_chords(pieces, left_area, even_odd, few)) return few;
     if (count <= most_few && compute_few(pieces, count, left_area, even_odd, few)) return few;
 
     // The left side's winding: w0 at the top, one step per piece end on it.
