@@ -52,28 +52,6 @@ inline bool is_chord(const pixel_piece& p)
     return start_on && end_on && !along;
 }
 
-// The part [lo, hi] of a segment, as the share t of its way from one end to
-// the other, where g, g0 at that end and g1 at the other and linear along it,
-// is above zero ([1, 1] when nowhere).
-struct span
-{
-    double lo, hi;
-};
-inline span above_zero(double g0, double g1)
-{
-    if (g0 > 0) return {0.0, g1 > 0 ? 1.0 : g0 / (g0 - g1)};
-    if (g1 > 0) return {g0 / (g0 - g1), 1.0};
-    return {1.0, 1.0};
-}
-inline double length_of(span a)
-{
-    return a.hi > a.lo ? a.hi - a.lo : 0.0;
-}
-inline double length_of(span a, span b)
-{
-    return length_of({a.lo > b.lo ? a.lo : b.lo, a.hi < b.hi ? a.hi : b.hi});
-}
-
 // Twice the signed area of the triangle with the origin.
 inline double cross(double ax, double ay, double bx, double by)
 {
@@ -82,51 +60,94 @@ inline double cross(double ax, double ay, double bx, double by)
 
 } // namespace
 
-// A pixel whose two pieces are chords (the commonest on the exact path: two
-// strokes crossing), without slabs. A chord splits the square in two, and
-// the winding drops by one into the part on its left going its way (R, as
-// seen with y down: where cross(b - a, z - a) > 0), so the winding is K less
-// the number of chords whose R holds the point, and the areas of R_p, R_q
-// and their meet give the coverage. An area comes from Green's theorem: the
-// region's boundary is parts of the square's sides and of the chords, and a
-// part [lo, hi] of a segment from s with step d gives (hi - lo) cross(s, d)
-// to twice the area; taken round the square clockwise from the top left
-// corner that is 1 on the right and bottom sides and 0 on the others. The
-// left side's share of R_p and R_q with left_area fixes K. False for chords
-// on one line (their meet's boundary would count the line twice).
-bool pixel_coverage::compute_two_chords(const pixel_piece* pieces, double left_area,
-                                        bool even_odd, double& coverage)
+// A pixel whose pieces are all chords (most on the exact path: strokes
+// crossing), without slabs. A chord splits the square in two, and the
+// winding drops by one into the part on its left going its way (R: where
+// cross(b - a, z - a) > 0, as seen with y down), so the winding at a point
+// is K less the number of chords whose R holds it. By Green's theorem twice
+// the covered area is the boundary integral of cross(z, dz) times the rule
+// applied to the winding on the boundary's left: each face taken round with
+// its inside on the left (clockwise from the top left corner, with y down).
+// A stretch [t0, t1] of a segment from s with step d gives (t1 - t0)
+// cross(s, d): on the square's sides 1 on the right and bottom ones and 0 on
+// the others, on a chord cross(a, b) times the rule's step from its right
+// to its left. Along a segment every other chord's R holds nothing, all, a
+// first or a last part: the count steps at most once per chord. The left
+// side's count with left_area fixes K. False for any other piece, too many
+// chords, or two on one line (whose winding along it is not defined).
+bool pixel_coverage::compute_chords(const pixel_piece* pieces, int32_t count, double left_area,
+                                    bool even_odd, double& coverage)
 {
-    const pixel_piece &p = pieces[0], &q = pieces[1];
-    if (!is_chord(p) || !is_chord(q)) return false;
-    const double pax = p.x0, pay = p.y0, pex = double(p.x1) - pax, pey = double(p.y1) - pay;
-    const double qax = q.x0, qay = q.y0, qex = double(q.x1) - qax, qey = double(q.y1) - qay;
-    // Above zero inside R of each chord.
-    auto g_p = [&](double x, double y) { return pex * (y - pay) - pey * (x - pax); };
-    auto g_q = [&](double x, double y) { return qex * (y - qay) - qey * (x - qax); };
-    const double q_at_p0 = g_q(pax, pay), q_at_p1 = g_q(p.x1, p.y1);
-    if (q_at_p0 == 0.0 && q_at_p1 == 0.0) return false;
-    // The sides as walked: right from (1, 0) down, bottom from (1, 1) left,
-    // left from (0, 1) up.
-    const double p00 = g_p(0, 0), p10 = g_p(1, 0), p11 = g_p(1, 1), p01 = g_p(0, 1);
-    const double q00 = g_q(0, 0), q10 = g_q(1, 0), q11 = g_q(1, 1), q01 = g_q(0, 1);
-    const span p_right = above_zero(p10, p11), p_bottom = above_zero(p11, p01);
-    const span q_right = above_zero(q10, q11), q_bottom = above_zero(q11, q01);
-    const span p_left = above_zero(p01, p00), q_left = above_zero(q01, q00);
-    const double p_chord = cross(pax, pay, p.x1, p.y1), q_chord = cross(qax, qay, q.x1, q.y1);
-    const double area_p = 0.5 * (length_of(p_right) + length_of(p_bottom) + p_chord);
-    const double area_q = 0.5 * (length_of(q_right) + length_of(q_bottom) + q_chord);
-    const double area_both =
-        0.5 * (length_of(p_right, q_right) + length_of(p_bottom, q_bottom) +
-               length_of(above_zero(q_at_p0, q_at_p1)) * p_chord +
-               length_of(above_zero(g_p(qax, qay), g_p(q.x1, q.y1))) * q_chord);
+    if (count > most_chords) return false;
+    double ax[most_chords], ay[most_chords], bx[most_chords], by[most_chords];
+    double ex[most_chords], ey[most_chords];
+    for (int32_t c = 0; c < count; ++c) {
+        const pixel_piece& p = pieces[c];
+        if (!is_chord(p)) return false;
+        ax[c] = p.x0;
+        ay[c] = p.y0;
+        bx[c] = p.x1;
+        by[c] = p.y1;
+        ex[c] = bx[c] - ax[c];
+        ey[c] = by[c] - ay[c];
+    }
+    // Above zero inside chord c's R.
+    auto g = [&](int32_t c, double x, double y) { return ex[c] * (y - ay[c]) - ey[c] * (x - ax[c]); };
+    // The integral along a segment of weight[m], m the number of chords but
+    // skip whose R holds the point; g0[c] and g1[c] at its ends.
+    auto along = [&](const double* g0, const double* g1, int32_t skip, const double* weight) {
+        double at[most_chords];
+        int32_t change[most_chords];
+        int32_t steps = 0, m = 0;
+        for (int32_t c = 0; c < count; ++c) {
+            if (c == skip) continue;
+            const bool first = g0[c] > 0, last = g1[c] > 0;
+            m += first;
+            if (first == last) continue;
+            const double t = g0[c] / (g0[c] - g1[c]);
+            int32_t j = steps++;
+            for (; j > 0 && at[j - 1] > t; --j) {
+                at[j] = at[j - 1];
+                change[j] = change[j - 1];
+            }
+            at[j] = t;
+            change[j] = first ? -1 : 1;
+        }
+        double sum = 0, from = 0;
+        for (int32_t j = 0; j < steps; ++j) {
+            sum += weight[m] * (at[j] - from);
+            from = at[j];
+            m += change[j];
+        }
+        return sum + weight[m] * (1.0 - from);
+    };
+    double g00[most_chords], g10[most_chords], g11[most_chords], g01[most_chords];
+    for (int32_t c = 0; c < count; ++c) {
+        g00[c] = g(c, 0, 0);
+        g10[c] = g(c, 1, 0);
+        g11[c] = g(c, 1, 1);
+        g01[c] = g(c, 0, 1);
+    }
+    // K: the left side's winding is K less its count, integrated left_area.
+    double held[most_chords + 1] = {};
+    for (int32_t m = 0; m <= count; ++m) held[m] = m;
+    const double k_area = left_area + along(g01, g00, -1, held);
     // Rounded half away from zero, as lround, without its library call.
-    const double k_area = left_area + length_of(p_left) + length_of(q_left);
     const int32_t k = k_area >= 0 ? int32_t(k_area + 0.5) : -int32_t(-k_area + 0.5);
-    const double one = area_p + area_q - 2 * area_both; // in R of one chord
-    const double area = (filled(k, even_odd) ? 1.0 - one - area_both : 0.0) +
-                        (filled(k - 1, even_odd) ? one : 0.0) +
-                        (filled(k - 2, even_odd) ? area_both : 0.0);
+    double rule[most_chords + 1] = {}, step[most_chords] = {};
+    for (int32_t m = 0; m <= count; ++m) rule[m] = filled(k - m, even_odd) ? 1.0 : 0.0;
+    for (int32_t m = 0; m < count; ++m) step[m] = rule[m + 1] - rule[m];
+    double twice = along(g10, g11, -1, rule) + along(g11, g01, -1, rule);
+    for (int32_t c = 0; c < count; ++c) {
+        double at_a[most_chords], at_b[most_chords];
+        for (int32_t o = 0; o < count; ++o) {
+            at_a[o] = g(o, ax[c], ay[c]);
+            at_b[o] = g(o, bx[c], by[c]);
+            if (o != c && at_a[o] == 0.0 && at_b[o] == 0.0) return false;
+        }
+        twice += cross(ax[c], ay[c], bx[c], by[c]) * along(at_a, at_b, c, step);
+    }
+    const double area = 0.5 * twice;
     coverage = area < 0.0 ? 0.0 : area > 1.0 ? 1.0 : area;
     return true;
 }
@@ -243,7 +264,7 @@ double pixel_coverage::compute(pixel_piece* pieces, int32_t count, double left_a
                                bool even_odd)
 {
     double few = 0;
-    if (count == 2 && compute_two_chords(pieces, left_area, even_odd, few)) return few;
+    if (compute_chords(pieces, count, left_area, even_odd, few)) return few;
     if (count <= most_few && compute_few(pieces, count, left_area, even_odd, few)) return few;
 
     // The left side's winding: w0 at the top, one step per piece end on it.

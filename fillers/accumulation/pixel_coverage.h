@@ -22,9 +22,9 @@
 // in c chains costs about c k plus, per slab, c log c: a pen stroke of many
 // short edges through a pixel is a chain, not many pieces.
 //
-// A pixel of just two chords (pieces from side to side, the commonest on the
-// exact path: two strokes crossing) takes a closed form instead, from the
-// areas of the parts the two cut off and of their meet.
+// A pixel of a few chords only (pieces from side to side, the commonest on
+// the exact path: strokes crossing) takes a closed form instead: the rule
+// applied along the chords and the sides, by Green's theorem.
 //
 // Calling order: compute any number of times. Owns its scratch, which keeps
 // its largest size (a few dozen bytes per piece and per crossing).
@@ -59,8 +59,10 @@ public:
 private:
     // Pieces up to which compute_few takes the pixel.
     static constexpr int32_t most_few = 16;
-    static bool compute_two_chords(const pixel_piece* pieces, double left_area, bool even_odd,
-                                   double& coverage);
+    // Chords up to which compute_chords takes the pixel.
+    static constexpr int32_t most_chords = 6;
+    static bool compute_chords(const pixel_piece* pieces, int32_t count, double left_area,
+                               bool even_odd, double& coverage);
     static bool compute_few(const pixel_piece* pieces, int32_t count, double left_area,
                             bool even_odd, double& coverage);
 

@@ -1,8 +1,9 @@
-// One pixel's exact coverage: a pixel of two chords (outline pieces from
-// side to side) is computed in closed form, any other by slabs. The closed
-// form must give what the slabs give for the same lines: the same two chords
-// plus a piece along the top and its way back (which change no winding but
-// send the pixel down the slabs).
+// One pixel's exact coverage: a pixel of a few chords only (outline pieces
+// from side to side) is computed in closed form, any other by slabs. The
+// closed form must give what the slabs give for the same lines: the same
+// chords plus a piece along the top and its way back (which change no
+// winding but send the pixel down the slabs).
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -43,35 +44,46 @@ double left_area_of(const pixel_piece* pieces, int32_t count, int32_t top)
 
 } // namespace
 
-TEST(pixel_coverage, two_chords_in_closed_form_as_by_slabs)
+TEST(pixel_coverage, a_few_chords_in_closed_form_as_by_slabs)
 {
     std::mt19937 random(20261218);
     std::uniform_real_distribution<float> anywhere(0.0f, 4.0f);
     // Corners and shared ends come up often: a quarter of the ends snap to
-    // a corner, and a quarter of the second chords start where the first ends.
-    std::uniform_int_distribution<int> quarter(0, 3), corner(0, 3), top(-3, 3);
+    // a corner, and a quarter of the chords start where the last one ends.
+    std::uniform_int_distribution<int> quarter(0, 3), corner(0, 3), top(-3, 3), chords(2, 7);
     for (int trial = 0; trial < 20000; ++trial) {
-        float s[4];
-        for (float& v : s) v = quarter(random) == 0 ? float(corner(random)) : anywhere(random);
-        if (quarter(random) == 0) s[2] = s[1];
-        pixel_piece p = {0, 0, 0, 0, 1}, q = {0, 0, 0, 0, 2};
-        side_point(s[0], p.x0, p.y0);
-        side_point(s[1], p.x1, p.y1);
-        side_point(s[2], q.x0, q.y0);
-        side_point(s[3], q.x1, q.y1);
+        // Up to one more than the closed form takes.
+        const int32_t n = chords(random);
+        pixel_piece pieces[9];
+        std::string where;
+        for (int32_t c = 0; c < n; ++c) {
+            float s[2];
+            for (float& v : s) v = quarter(random) == 0 ? float(corner(random)) : anywhere(random);
+            pixel_piece& p = pieces[c];
+            p.chain = uint32_t(c + 1);
+            side_point(s[0], p.x0, p.y0);
+            side_point(s[1], p.x1, p.y1);
+            if (c > 0 && quarter(random) == 0) {
+                p.x0 = pieces[c - 1].x1;
+                p.y0 = pieces[c - 1].y1;
+            }
+            where += "(" + std::to_string(p.x0) + ", " + std::to_string(p.y0) + ") to (" +
+                     std::to_string(p.x1) + ", " + std::to_string(p.y1) + "); ";
+        }
+        pieces[n] = {0.25f, 0, 0.75f, 0, uint32_t(n + 1)};
+        pieces[n + 1] = {0.75f, 0, 0.25f, 0, uint32_t(n + 1)};
         const int32_t w = top(random);
         for (bool even_odd : {false, true}) {
-            pixel_piece two[2] = {p, q};
-            pixel_piece four[4] = {p, q, {0.25f, 0, 0.75f, 0, 3}, {0.75f, 0, 0.25f, 0, 3}};
-            const double left_area = left_area_of(two, 2, w);
-            ASSERT_DOUBLE_EQ(left_area, left_area_of(four, 4, w));
+            const double left_area = left_area_of(pieces, n, w);
+            ASSERT_DOUBLE_EQ(left_area, left_area_of(pieces, n + 2, w));
+            pixel_piece chords_only[9], with_flat[9];
+            std::copy(pieces, pieces + n + 2, chords_only);
+            std::copy(pieces, pieces + n + 2, with_flat);
             pixel_coverage exact;
-            const double closed = exact.compute(two, 2, left_area, even_odd);
-            const double slabs = exact.compute(four, 4, left_area, even_odd);
+            const double closed = exact.compute(chords_only, n, left_area, even_odd);
+            const double slabs = exact.compute(with_flat, n + 2, left_area, even_odd);
             ASSERT_NEAR(closed, slabs, 1e-9)
-                << "p (" << p.x0 << ", " << p.y0 << ") to (" << p.x1 << ", " << p.y1
-                << "), q (" << q.x0 << ", " << q.y0 << ") to (" << q.x1 << ", " << q.y1
-                << "), top winding " << w << (even_odd ? ", even-odd" : ", non-zero");
+                << where << "top winding " << w << (even_odd ? ", even-odd" : ", non-zero");
         }
     }
 }
