@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <new>
 
@@ -40,6 +41,25 @@ bool finite_matrix(const matrix_f& m)
     float check = 0.0f;
     for (float e : v) check += e - e;
     return check == 0.0f;
+}
+
+// The cells a walk whose points span box may have written in a width x
+// height image (edge_walk.h), as whole rows and columns and a column more
+// (the sweep reads it); false when none.
+bool written_cells(const ring_bounds& box, int32_t width, int32_t height, cell_window& w)
+{
+    const float right = float(width), bottom = float(height);
+    if (!(box.x_min < right && box.y_min < bottom && box.y_max > 0.0f && box.y_min < box.y_max))
+        return false;
+    const float y_low = std::max(box.y_min, 0.0f), y_high = std::min(box.y_max, bottom);
+    const float x_low = std::min(std::max(box.x_min, 0.0f), right);
+    const float x_high = std::min(std::max(box.x_max, 0.0f), right);
+    w.row_begin = int32_t(y_low);
+    w.row_end = int32_t(y_high);
+    if (float(w.row_end) < y_high) ++w.row_end;
+    w.column_begin = int32_t(x_low);
+    w.column_end = int32_t(x_high) + 2;
+    return true;
 }
 
 } // namespace
@@ -191,8 +211,36 @@ void accumulation_filler::fill(render_target& target, path_handle& path,
     ring_bounds box = {infinity, infinity, -infinity, -infinity};
     int32_t start = 0;
     bool walked = false; // every contour at once
+    bool corrected = false;
+    if (crossing) {
+        // Exact crossings: the crossing walk adds the cells as it goes. Out
+        // of memory on the way, what it added is cleared and the edge walk
+        // below draws the averaged coverage.
+        bool added = true;
+        for (int32_t c = 0; added && c < p.contour_count; ++c) {
+            const int32_t edges = p.contour_ends[c] - start - 1;
+            added = crossing->add_ring(*m, xs + start, ys + start, edges, t.width, t.height,
+                                       buffer.cells, buffer.stride, box);
+            start = p.contour_ends[c];
+        }
+        if (added) {
+            // Cells left of the box's first column are zero (edge_walk.h).
+            const float first = std::min(std::max(box.x_min, 0.0f), float(t.width));
+            crossing->correct(cells, cell_stride, int32_t(first), rule != rule_non_zero);
+            walked = corrected = true;
+        } else {
+            crossing->discard();
+            cell_window w;
+            if (written_cells(box, t.width, t.height, w))
+                for (int32_t row = w.row_begin; row < w.row_end; ++row)
+                    std::memset(buffer.cells + ptrdiff_t(row) * buffer.stride + w.column_begin,
+                                0, sizeof(uint32_t) * size_t(w.column_end - w.column_begin));
+            box = {infinity, infinity, -infinity, -infinity};
+            start = 0;
+        }
+    }
 #if defined(ACCUMULATION_SSE2)
-    if (instructions == instruction_set::avx2 && !crossing) {
+    if (!walked && instructions == instruction_set::avx2) {
         accumulate_rings_avx2(buffer, queues, *m, xs, ys, p.contour_ends, p.contour_count, box);
         walked = true;
     }
@@ -211,11 +259,9 @@ void accumulation_filler::fill(render_target& target, path_handle& path,
         default:
             accumulate_ring_plain(buffer, *m, xs + start, ys + start, edges, box);
         }
-        if (crossing)
-            crossing->add_ring(*m, xs + start, ys + start, edges, t.width, t.height);
         start = p.contour_ends[c];
     }
-    switch (instructions) {
+    switch (corrected ? instruction_set::plain : instructions) {
 #if defined(ACCUMULATION_SSE2)
     case instruction_set::avx2:
         finish_rings_avx2(buffer, queues);
@@ -227,33 +273,20 @@ void accumulation_filler::fill(render_target& target, path_handle& path,
     default:
         break;
     }
-    if (crossing) {
-        // Cells left of the box's first column are zero (edge_walk.h).
-        const float first = std::min(std::max(box.x_min, 0.0f), float(t.width));
-        crossing->correct(cells, cell_stride, int32_t(first), rule != rule_non_zero);
-    }
 
     // Nothing in the image: the walk wrote no cell.
-    const float width = float(t.width), height = float(t.height);
-    if (!(box.x_min < width && box.y_min < height && box.y_max > 0.0f &&
-          box.y_min < box.y_max))
-        return;
-
-    // The cells the walk may have written (edge_walk.h), as whole rows and columns.
-    const float y_low = std::max(box.y_min, 0.0f), y_high = std::min(box.y_max, height);
-    const float x_low = std::min(std::max(box.x_min, 0.0f), width);
-    const float x_high = std::min(std::max(box.x_max, 0.0f), width);
+    cell_window w;
+    if (!written_cells(box, t.width, t.height, w)) return;
     sweep_job job;
     job.cells = buffer.cells;
     job.cell_stride = buffer.stride;
     job.pixels = t.pixels;
     job.pixel_stride = t.stride;
     job.width = t.width;
-    job.row_begin = int32_t(y_low);
-    job.row_end = int32_t(y_high);
-    if (float(job.row_end) < y_high) ++job.row_end;
-    job.column_begin = int32_t(x_low);
-    job.column_end = int32_t(x_high) + 2;
+    job.row_begin = w.row_begin;
+    job.row_end = w.row_end;
+    job.column_begin = w.column_begin;
+    job.column_end = w.column_end;
     job.even_odd = rule != rule_non_zero;
     job.blue = s.blue;
     job.green = s.green;

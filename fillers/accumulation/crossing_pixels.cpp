@@ -20,6 +20,14 @@ inline double ceil_non_negative(double v)
     return f < v ? f + 1 : f;
 }
 
+// Rounds to the nearest integer, ties to even, for |v| < 2^51: adding
+// 1.5 * 2^52 leaves no fraction bits, so the addition itself rounds. Odd,
+// so an edge and its reverse cancel exactly.
+inline double nearest(double v)
+{
+    return (v + 6755399441055744.0) - 6755399441055744.0;
+}
+
 // Written out: std::fmin and std::fmax are library calls here. Without
 // branches on SSE2 (v is never NaN here, where the two forms differ).
 inline double clamp_d(double v, double low, double high)
@@ -105,6 +113,59 @@ bool segments_meet(double px0, double py0, double px1, double py1, double qx0, d
     return !((d3 > 0 && d4 > 0) || (d3 < 0 && d4 < 0));
 }
 
+// An edge from (x0, y0) to (x1, y1) inside the image walked across the row
+// and column lines it crosses, in its own direction, from the pixel it
+// leaves its start into. A crossing lies exactly on its line and its other
+// coordinate is found from the edge's lesser end (backward).
+struct line_walk
+{
+    double x0, y0, x1, y1, dx, dy;
+    int32_t step_x, step_y;
+    int32_t column, row; // the pixel the walk is in
+    double line_x, line_y; // the next column and row line
+    double tx, ty;         // where along the edge it meets them
+    bool reversed;
+
+    line_walk(double ax, double ay, double bx, double by)
+        : x0(ax), y0(ay), x1(bx), y1(by), dx(bx - ax), dy(by - ay)
+    {
+        step_x = dx > 0 ? 1 : -1;
+        step_y = dy > 0 ? 1 : -1;
+        column = dx < 0 ? int32_t(ceil_non_negative(x0)) - 1 : int32_t(x0);
+        row = dy < 0 ? int32_t(ceil_non_negative(y0)) - 1 : int32_t(y0);
+        line_x = dx > 0 ? double(column) + 1 : double(column);
+        line_y = dy > 0 ? double(row) + 1 : double(row);
+        tx = dx != 0 ? (line_x - x0) / dx : 2.0;
+        ty = dy != 0 ? (line_y - y0) / dy : 2.0;
+        reversed = backward(x0, y0, x1, y1);
+    }
+    // In the pixel of its end.
+    bool at_end() const { return tx >= 1.0 && ty >= 1.0; }
+    // Across the nearer line, or both at a corner: where, then into the
+    // pixel beyond.
+    __attribute__((always_inline)) void step(double& nx, double& ny)
+    {
+        const bool across_column = tx <= ty, across_row = ty <= tx;
+        if (!reversed) {
+            nx = across_column ? line_x : x0 + ty * dx;
+            ny = across_row ? line_y : y0 + tx * dy;
+        } else {
+            nx = across_column ? line_x : x1 + ((line_y - y1) / -dy) * -dx;
+            ny = across_row ? line_y : y1 + ((line_x - x1) / -dx) * -dy;
+        }
+        if (across_column) {
+            line_x += step_x;
+            column += step_x;
+            tx = (line_x - x0) / dx;
+        }
+        if (across_row) {
+            line_y += step_y;
+            row += step_y;
+            ty = (line_y - y0) / dy;
+        }
+    }
+};
+
 } // namespace
 
 // What a strand of two points is: on_side_only when it has no length or
@@ -154,6 +215,7 @@ inline void crossing_pixels::push_point(double x, double y)
     const point& first = points[size_t(open_first)];
     const double twice = orientation(first.x, first.y, last.x, last.y, x, y);
     open_fan += std::fabs(twice);
+    open_signed += twice;
     point* q = points.add();
     q->x = x;
     q->y = y;
@@ -197,6 +259,8 @@ inline void crossing_pixels::open_strand(uint32_t cell, int32_t column, int32_t 
     // one's in memory.
     __builtin_prefetch(states + cell, 1);
     open_fan = 0;
+    open_signed = 0;
+    open_cells_added = false;
     point* q = points.add();
     q->x = x;
     q->y = y;
@@ -231,6 +295,7 @@ void crossing_pixels::close_strand()
         points.resize(first);
         return;
     }
+    if (!open_cells_added) add_cells(open_column, open_row, points[first], points.back(), open_signed);
     budget_left = simplify_budget - double(states[open_cell].given_up);
     int32_t kind;
     if (count == 2 || 0.5 * open_fan <= budget_left) {
@@ -331,6 +396,25 @@ int32_t crossing_pixels::close_rough()
     for (int32_t k = 1; kind == simple && k + 1 < count; ++k)
         if (on_side(p[k].x, p[k].y)) kind = other;
     return kind;
+}
+
+// Twice the area between the strand and the pixel's right side is the
+// sum over its pieces of their height times the sum of their ends' x, which
+// is its fan's signed sum from p plus the terms its ends leave (the sum of
+// cross(a, b) over the pieces, and of the change of x y along them). Units
+// in the cells as the edge walk's kernel: cover the difference of the ends'
+// quantised heights, the rest of it to the cell right of this one.
+inline void crossing_pixels::add_cells(int32_t column, int32_t row, const point& p,
+                                       const point& q, double twice_fan)
+{
+    constexpr double one = accumulation_buffer::one_pixel;
+    const double twice = twice_fan + (p.x * q.y - p.y * q.x) + (q.x * q.y - p.x * p.y);
+    const double area = (q.y - p.y) - 0.5 * twice; // [pixels]
+    const int32_t cover = int32_t(nearest(q.y * one) - nearest(p.y * one));
+    const int32_t here = int32_t(nearest(area * one));
+    uint32_t* cell = fill_cells + ptrdiff_t(row) * fill_stride + column;
+    cell[0] += uint32_t(here);
+    cell[1] += uint32_t(cover - here);
 }
 
 void crossing_pixels::link(int32_t index)
@@ -494,49 +578,18 @@ int32_t crossing_pixels::match_reverse(const long_edge& e)
 // ones between are strands of their own, the last opens one.
 void crossing_pixels::cut_short(double x0, double y0, double x1, double y1, int32_t span)
 {
-    const double dx = x1 - x0, dy = y1 - y0;
-    const int step_x = dx > 0 ? 1 : -1, step_y = dy > 0 ? 1 : -1;
-    // The pixel of the first piece: the one the edge leaves its start into.
-    int32_t column = dx < 0 ? int32_t(ceil_non_negative(x0)) - 1 : int32_t(x0);
-    int32_t row = dy < 0 ? int32_t(ceil_non_negative(y0)) - 1 : int32_t(y0);
-    double line_x = dx > 0 ? double(column) + 1 : double(column);
-    double line_y = dy > 0 ? double(row) + 1 : double(row);
-    // Where along the edge it meets the next column and row line.
-    double tx = dx != 0 ? (line_x - x0) / dx : 2.0;
-    double ty = dy != 0 ? (line_y - y0) / dy : 2.0;
+    line_walk walk(x0, y0, x1, y1);
     double cx = x0, cy = y0;
-    const bool reversed = backward(x0, y0, x1, y1);
-    // Across the nearer line, or both at a corner: to (cx, cy), then on.
-    auto step = [&](double& nx, double& ny) __attribute__((always_inline)) {
-        const bool across_column = tx <= ty, across_row = ty <= tx;
-        if (!reversed) {
-            nx = across_column ? line_x : x0 + ty * dx;
-            ny = across_row ? line_y : y0 + tx * dy;
-        } else {
-            nx = across_column ? line_x : x1 + ((line_y - y1) / -dy) * -dx;
-            ny = across_row ? line_y : y1 + ((line_x - x1) / -dx) * -dy;
-        }
-        if (across_column) {
-            line_x += step_x;
-            column += step_x;
-            tx = (line_x - x0) / dx;
-        }
-        if (across_row) {
-            line_y += step_y;
-            row += step_y;
-            ty = (line_y - y0) / dy;
-        }
-    };
-    if (tx >= 1.0 && ty >= 1.0) {
-        add_piece(column, row, clamp_d(x0 - column, 0.0, 1.0), clamp_d(y0 - row, 0.0, 1.0),
-                  clamp_d(x1 - column, 0.0, 1.0), clamp_d(y1 - row, 0.0, 1.0));
+    if (walk.at_end()) {
+        add_piece(walk.column, walk.row, clamp_d(x0 - walk.column, 0.0, 1.0), clamp_d(y0 - walk.row, 0.0, 1.0),
+                  clamp_d(x1 - walk.column, 0.0, 1.0), clamp_d(y1 - walk.row, 0.0, 1.0));
         return;
     }
     {
-        const int32_t first_column = column, first_row = row;
+        const int32_t first_column = walk.column, first_row = walk.row;
         const double left = first_column, top = first_row;
         double nx, ny;
-        step(nx, ny);
+        walk.step(nx, ny);
         add_piece(first_column, first_row, clamp_d(cx - left, 0.0, 1.0),
                   clamp_d(cy - top, 0.0, 1.0), clamp_d(nx - left, 0.0, 1.0),
                   clamp_d(ny - top, 0.0, 1.0));
@@ -544,7 +597,7 @@ void crossing_pixels::cut_short(double x0, double y0, double x1, double y1, int3
         cx = nx;
         cy = ny;
     }
-    if (!(tx >= 1.0 && ty >= 1.0)) {
+    if (!(walk.at_end())) {
         // The pieces between, each a whole strand from side to side, written
         // straight into room made for all of them; a pixel's first strand
         // is linked here, any later one by link.
@@ -561,9 +614,9 @@ void crossing_pixels::cut_short(double x0, double y0, double x1, double y1, int3
         point* out = points.end();
         int32_t index = int32_t(strands.size());
         do {
-            const int32_t piece_column = column, piece_row = row;
+            const int32_t piece_column = walk.column, piece_row = walk.row;
             double nx, ny;
-            step(nx, ny);
+            walk.step(nx, ny);
             const double left = piece_column, top = piece_row;
             const double ax = clamp_d(cx - left, 0.0, 1.0), ay = clamp_d(cy - top, 0.0, 1.0);
             const double bx = clamp_d(nx - left, 0.0, 1.0), by = clamp_d(ny - top, 0.0, 1.0);
@@ -578,6 +631,7 @@ void crossing_pixels::cut_short(double x0, double y0, double x1, double y1, int3
             out[0].y = ay;
             out[1].x = bx;
             out[1].y = by;
+            add_cells(piece_column, piece_row, out[0], out[1], 0.0);
             strand* t = strands.data() + index;
             t->cell = cell;
             t->first = int32_t(out - point_base);
@@ -591,21 +645,42 @@ void crossing_pixels::cut_short(double x0, double y0, double x1, double y1, int3
             else
                 link(index);
             ++index;
-        } while (!(tx >= 1.0 && ty >= 1.0));
+        } while (!(walk.at_end()));
         points.resize(size_t(out - point_base));
         strands.resize(size_t(index));
     }
     // The last piece opens a strand (none is open since the first closed).
-    if (column >= image_width || column < 0 || row < 0 || row >= image_height) return;
-    const double left = column, top = row;
+    if (walk.column >= image_width || walk.column < 0 || walk.row < 0 || walk.row >= image_height) return;
+    const double left = walk.column, top = walk.row;
     const double ax = clamp_d(cx - left, 0.0, 1.0), ay = clamp_d(cy - top, 0.0, 1.0);
     const double bx = clamp_d(x1 - left, 0.0, 1.0), by = clamp_d(y1 - top, 0.0, 1.0);
     if (ax == bx && ay == by) return;
     try {
-        open_strand(uint32_t(row) * uint32_t(image_width) + uint32_t(column), column, row, ax, ay);
+        open_strand(uint32_t(walk.row) * uint32_t(image_width) + uint32_t(walk.column), walk.column, walk.row, ax, ay);
         push_point(bx, by);
     } catch (const std::bad_alloc&) {
         out_of_memory = true;
+    }
+}
+
+void crossing_pixels::add_between(const long_edge& e, uint32_t* cells, ptrdiff_t stride)
+{
+    fill_cells = cells;
+    fill_stride = stride;
+    line_walk walk(e.x0, e.y0, e.x1, e.y1);
+    double cx, cy;
+    walk.step(cx, cy); // past the first piece
+    while (!walk.at_end()) {
+        const int32_t column = walk.column, row = walk.row;
+        double nx, ny;
+        walk.step(nx, ny);
+        const double left = column, top = row;
+        const point a = {clamp_d(cx - left, 0.0, 1.0), clamp_d(cy - top, 0.0, 1.0)};
+        const point b = {clamp_d(nx - left, 0.0, 1.0), clamp_d(ny - top, 0.0, 1.0)};
+        cx = nx;
+        cy = ny;
+        if (column < image_width && column >= 0 && row >= 0 && row < image_height)
+            add_cells(column, row, a, b, 0.0);
     }
 }
 
@@ -724,11 +799,14 @@ void crossing_pixels::cut(double x0, double y0, double x1, double y1)
 }
 
 bool crossing_pixels::add_ring(const matrix_f& m, const float* xs, const float* ys,
-                               int32_t edge_count, int32_t width, int32_t height)
+                               int32_t edge_count, int32_t width, int32_t height,
+                               uint32_t* cells, ptrdiff_t stride, ring_bounds& box)
 {
     if (int64_t(width) * height > pixel_capacity) return false;
     image_width = width;
     image_height = height;
+    fill_cells = cells;
+    fill_stride = stride;
     const double w = width, h = height;
     // Every point mapped once, as the edge walk maps it (a multiply and an
     // add each, no fused multiply-add), four at a time where SSE2 is there.
@@ -742,23 +820,49 @@ bool crossing_pixels::add_ring(const matrix_f& m, const float* xs, const float* 
     float* const mx = mapped_x.data();
     float* const my = mapped_y.data();
     {
+        // The box grown by every point, as the edge walk grows it.
         const float sx = m.sx, shx = m.shx, tx = m.tx, shy = m.shy, sy = m.sy, ty = m.ty;
+        float x_min = box.x_min, y_min = box.y_min, x_max = box.x_max, y_max = box.y_max;
         int32_t k = 0;
 #if defined(ACCUMULATION_SSE2)
         const __m128 m_sx = _mm_set1_ps(sx), m_shx = _mm_set1_ps(shx), m_tx = _mm_set1_ps(tx);
         const __m128 m_shy = _mm_set1_ps(shy), m_sy = _mm_set1_ps(sy), m_ty = _mm_set1_ps(ty);
+        __m128 low_x = _mm_set1_ps(x_min), low_y = _mm_set1_ps(y_min);
+        __m128 high_x = _mm_set1_ps(x_max), high_y = _mm_set1_ps(y_max);
         for (; k + 4 <= edge_count + 1; k += 4) {
             const __m128 in_x = _mm_loadu_ps(xs + k), in_y = _mm_loadu_ps(ys + k);
-            _mm_storeu_ps(mx + k, _mm_add_ps(_mm_add_ps(_mm_mul_ps(m_sx, in_x),
-                                                        _mm_mul_ps(m_shx, in_y)), m_tx));
-            _mm_storeu_ps(my + k, _mm_add_ps(_mm_add_ps(_mm_mul_ps(m_shy, in_x),
-                                                        _mm_mul_ps(m_sy, in_y)), m_ty));
+            const __m128 out_x =
+                _mm_add_ps(_mm_add_ps(_mm_mul_ps(m_sx, in_x), _mm_mul_ps(m_shx, in_y)), m_tx);
+            const __m128 out_y =
+                _mm_add_ps(_mm_add_ps(_mm_mul_ps(m_shy, in_x), _mm_mul_ps(m_sy, in_y)), m_ty);
+            _mm_storeu_ps(mx + k, out_x);
+            _mm_storeu_ps(my + k, out_y);
+            low_x = _mm_min_ps(low_x, out_x);
+            low_y = _mm_min_ps(low_y, out_y);
+            high_x = _mm_max_ps(high_x, out_x);
+            high_y = _mm_max_ps(high_y, out_y);
+        }
+        float lanes[4][4];
+        _mm_storeu_ps(lanes[0], low_x);
+        _mm_storeu_ps(lanes[1], low_y);
+        _mm_storeu_ps(lanes[2], high_x);
+        _mm_storeu_ps(lanes[3], high_y);
+        for (int32_t j = 0; j < 4; ++j) {
+            x_min = std::min(x_min, lanes[0][j]);
+            y_min = std::min(y_min, lanes[1][j]);
+            x_max = std::max(x_max, lanes[2][j]);
+            y_max = std::max(y_max, lanes[3][j]);
         }
 #endif
         for (; k <= edge_count; ++k) {
             mx[k] = (sx * xs[k] + shx * ys[k]) + tx;
             my[k] = (shy * xs[k] + sy * ys[k]) + ty;
+            x_min = std::min(x_min, mx[k]);
+            y_min = std::min(y_min, my[k]);
+            x_max = std::max(x_max, mx[k]);
+            y_max = std::max(y_max, my[k]);
         }
+        box = {x_min, y_min, x_max, y_max};
     }
     float x0 = mx[0];
     float y0 = my[0];
@@ -788,7 +892,8 @@ bool crossing_pixels::add_ring(const matrix_f& m, const float* xs, const float* 
             const point first = points[size_t(open_first)];
             const float first_x = float(first.x), first_y = float(first.y);
             point* out = points.end();
-            float fan = 0; // twice the run's fan triangles [pixels]
+            float fan = 0;    // twice the run's fan triangles [pixels]
+            float turned = 0; // the same, signed
 #if defined(ACCUMULATION_SSE2)
             // Four points at a time while all four stay in the pixel; each
             // one's predecessor is the point before it in the ring (the
@@ -798,7 +903,7 @@ bool crossing_pixels::add_ring(const matrix_f& m, const float* xs, const float* 
                 const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
                 const __m128 fx = _mm_set1_ps(first_x), fy = _mm_set1_ps(first_y);
                 const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
-                __m128 fan4 = _mm_setzero_ps();
+                __m128 fan4 = _mm_setzero_ps(), turned4 = _mm_setzero_ps();
                 for (; i + 4 <= edge_count; i += 4) {
                     const __m128 u = _mm_sub_ps(_mm_loadu_ps(mx + i + 1), left4);
                     const __m128 v = _mm_sub_ps(_mm_loadu_ps(my + i + 1), top4);
@@ -808,10 +913,10 @@ bool crossing_pixels::add_ring(const matrix_f& m, const float* xs, const float* 
                         _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(u, zero), _mm_cmplt_ps(u, one)),
                                    _mm_and_ps(_mm_cmpge_ps(v, zero), _mm_cmplt_ps(v, one)));
                     const int inside_lanes = _mm_movemask_ps(inside);
-                    const __m128 cross = _mm_and_ps(
+                    const __m128 turn =
                         _mm_sub_ps(_mm_mul_ps(_mm_sub_ps(pu, fx), _mm_sub_ps(v, fy)),
-                                   _mm_mul_ps(_mm_sub_ps(pv, fy), _mm_sub_ps(u, fx))),
-                        magnitude);
+                                   _mm_mul_ps(_mm_sub_ps(pv, fy), _mm_sub_ps(u, fx)));
+                    const __m128 cross = _mm_and_ps(turn, magnitude);
                     // All four written (there is room); the points up to the
                     // first outside the pixel kept.
                     const __m128d x01 = _mm_cvtps_pd(u), x23 = _mm_cvtps_pd(_mm_movehl_ps(u, u));
@@ -823,14 +928,16 @@ bool crossing_pixels::add_ring(const matrix_f& m, const float* xs, const float* 
                     _mm_storeu_pd(o + 6, _mm_unpackhi_pd(x23, y23));
                     if (inside_lanes == 15) {
                         fan4 = _mm_add_ps(fan4, cross);
+                        turned4 = _mm_add_ps(turned4, turn);
                         out += 4;
                         continue;
                     }
                     // The run leaves in this batch: its first k points stay.
                     const int k = __builtin_ctz(~inside_lanes);
-                    fan4 = _mm_add_ps(fan4, _mm_and_ps(cross, _mm_castsi128_ps(_mm_cmplt_epi32(
-                                                                  _mm_set_epi32(3, 2, 1, 0),
-                                                                  _mm_set1_epi32(k)))));
+                    const __m128 kept = _mm_castsi128_ps(
+                        _mm_cmplt_epi32(_mm_set_epi32(3, 2, 1, 0), _mm_set1_epi32(k)));
+                    fan4 = _mm_add_ps(fan4, _mm_and_ps(cross, kept));
+                    turned4 = _mm_add_ps(turned4, _mm_and_ps(turn, kept));
                     out += k;
                     i += k;
                     break;
@@ -838,19 +945,24 @@ bool crossing_pixels::add_ring(const matrix_f& m, const float* xs, const float* 
                 float lanes[4];
                 _mm_storeu_ps(lanes, fan4);
                 fan = (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+                _mm_storeu_ps(lanes, turned4);
+                turned = (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
             }
 #endif
             for (; i < edge_count; ++i) {
                 const float u = mx[i + 1] - cell_left, v = my[i + 1] - cell_top;
                 if (!(u >= 0.0f && u < 1.0f && v >= 0.0f && v < 1.0f)) break;
                 const float pu = mx[i] - cell_left, pv = my[i] - cell_top;
-                fan += std::fabs((pu - first_x) * (v - first_y) - (pv - first_y) * (u - first_x));
+                const float turn = (pu - first_x) * (v - first_y) - (pv - first_y) * (u - first_x);
+                fan += std::fabs(turn);
+                turned += turn;
                 out->x = u;
                 out->y = v;
                 ++out;
             }
             points.resize(size_t(out - points.begin()));
             open_fan += fan;
+            open_signed += turned;
             x0 = mx[i];
             y0 = my[i];
             if (i == edge_count) break;
@@ -1001,6 +1113,10 @@ bool crossing_pixels::add_ring(const matrix_f& m, const float* xs, const float* 
         const strand& f = strands[size_t(ring_first)];
         const point start = points[size_t(f.first)];
         if (points.back().x == start.x && points.back().y == start.y) {
+            // The first strand's cells are in: only the last's are added.
+            add_cells(open_column, open_row, points[size_t(open_first)], points.back(),
+                      open_signed);
+            open_cells_added = true;
             try {
                 for (int32_t k = 1; k < f.count; ++k) {
                     const point q = points[size_t(f.first + k)];
@@ -1119,7 +1235,11 @@ void crossing_pixels::correct(uint32_t* cells, ptrdiff_t stride, int32_t first_c
 {
     marked_count = 0;
     close_strand();
-    // The pixels between the ends of the long edges left standing.
+    // The cells of the long edges left standing (an edge and one tracing it
+    // back exactly would add the same pieces with opposite signs), then
+    // the pixels between their ends marked.
+    for (const long_edge& e : long_edges)
+        if (!e.cancelled) add_between(e, cells, stride);
     for (size_t k = 0; !out_of_memory && k < long_edges.size(); ++k) {
         if (long_edges[k].cancelled) continue;
         try {
@@ -1253,6 +1373,17 @@ void crossing_pixels::correct(uint32_t* cells, ptrdiff_t stride, int32_t first_c
         row_cells[x + 1] -= delta;
         sum = target;
     }
+    clear_fill();
+}
+
+void crossing_pixels::discard()
+{
+    marked_count = 0;
+    clear_fill();
+}
+
+void crossing_pixels::clear_fill()
+{
     for (const strand& s : strands) states[s.cell] = pixel_state();
     for (const passing_piece& pass : passing) states[pass.cell] = pixel_state();
     points.clear();
@@ -1263,6 +1394,8 @@ void crossing_pixels::correct(uint32_t* cells, ptrdiff_t stride, int32_t first_c
         if (e.slot >= 0) edge_table[size_t(e.slot)] = 0;
     long_edges.clear();
     listed.clear();
+    open = false;
     ring_first = -1;
+    ring_first_open = false;
     out_of_memory = false;
 }

@@ -30,9 +30,16 @@
 // back and forth inside a pixel costs nothing and stops hiding a simple
 // strand. A strand left lying along the side bounds nothing inside.
 //
-// Calling order per fill: add_ring for every ring (after or before the
-// edge walk has added it), then correct with the walked cells, then the
-// sweep. correct leaves the per-pixel state cleared for the next fill.
+// The walk also adds the ring's cells, in place of the edge walk: each
+// strand's cover and area go to its cell and the one right of it as the
+// edge walk's kernel puts a piece's (edge_walk.h), with the strand's area
+// from its fan's signed sum, so a run of points inside one pixel costs one
+// cell update. Cut points are shared by the strands they join and covers
+// are differences of quantised heights, so a row's covers sum exactly.
+//
+// Calling order per fill: add_ring for every ring, then correct, then the
+// sweep; or, once add_ring has failed, discard (and the cells it added
+// cleared). Both leave the per-pixel state cleared for the next fill.
 //
 // A long edge is not cut in every pixel it passes through: those pixels are
 // marked, and only the ones where a second strand comes are cut, in
@@ -52,6 +59,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "fillers/accumulation/edge_walk.h"
 #include "fillers/accumulation/pixel_coverage.h"
 #include "harness/geometry.h"
 
@@ -132,17 +140,24 @@ public:
     // Cuts the ring of edge_count edges from (xs[i], ys[i]) to (xs[i + 1],
     // ys[i + 1]), mapped by m as the edge walk maps them, into strands inside
     // the pixels of a width x height image (parts left of it on x = 0, as
-    // the walk puts them, parts right of, above or below it dropped). Mapped
-    // points must be finite. False when memory runs out: the fill then
-    // keeps its averaged coverage.
+    // the walk puts them, parts right of, above or below it dropped), adds
+    // their cover to cells (stride cells a row, as accumulation_buffer)
+    // and grows box by the mapped points, as the edge walk would. Mapped
+    // points must be finite. False when memory runs out: some of the
+    // ring's cells are then missing.
     bool add_ring(const matrix_f& m, const float* xs, const float* ys, int32_t edge_count,
-                  int32_t width, int32_t height);
+                  int32_t width, int32_t height, uint32_t* cells, ptrdiff_t stride,
+                  ring_bounds& box);
 
-    // Sets the cells of every pixel that needs it so that the sweep draws
-    // its exact coverage, and clears the per-pixel state. cells holds the
-    // walked rows, stride cells apart; every cell of a row left of
-    // first_column is zero. even_odd as the sweep's rule.
+    // Adds the cells of the long edges' pixels between their ends, then sets
+    // the cells of every pixel that needs it so that the sweep draws its
+    // exact coverage, and clears the per-pixel state. cells as add_ring's;
+    // every cell of a row left of first_column is zero. even_odd as the
+    // sweep's rule. Out of memory here, pixels keep their averaged coverage.
     void correct(uint32_t* cells, ptrdiff_t stride, int32_t first_column, bool even_odd);
+
+    // Clears the per-pixel state after add_ring failed.
+    void discard();
 
     // Pixels that took the exact path in the last correct.
     int64_t last_marked() const { return marked_count; }
@@ -187,6 +202,14 @@ private:
     // cutting again where listed (polygon 1 about 7 % faster at 12 than at 4).
     static constexpr int32_t short_span = 12;
     void cut(double x0, double y0, double x1, double y1);
+    // Adds to the cells the pieces of a long edge between its first and
+    // last pixel (those two are strands').
+    void add_between(const long_edge& e, uint32_t* cells, ptrdiff_t stride);
+    // A strand's cover and area from p to q, twice_fan its fan's signed sum
+    // from p, into the cell at column, row and the one right of it.
+    void add_cells(int32_t column, int32_t row, const point& p, const point& q,
+                   double twice_fan);
+    void clear_fill();
     // span: columns plus rows between its end pixels, at most short_span.
     void cut_short(double x0, double y0, double x1, double y1, int32_t span);
     static bool clip_to_pixel(const long_edge& e, int32_t column, int32_t row, point& a,
@@ -241,10 +264,14 @@ private:
     int32_t open_first = 0;  // its first point
     double budget_left = 0;  // [pixels] its pixel may still give up
     double open_fan = 0;     // twice its fan's area from its first point [pixels]
+    double open_signed = 0;  // the same, signed
+    bool open_cells_added = false; // its cells already added (a ring's end joined to its start)
     int32_t ring_first = -1; // the ring's first strand, linked at the ring's end
     bool ring_first_open = false;
 
     int32_t image_width = 0, image_height = 0;
+    uint32_t* fill_cells = nullptr; // this fill's, row 0
+    ptrdiff_t fill_stride = 0;      // [cells]
     bool out_of_memory = false;
     int64_t marked_count = 0;
 };
