@@ -350,8 +350,20 @@ int32_t crossing_pixels::close_rough()
 {
     int32_t count = int32_t(points.size()) - open_first;
     auto turns_both_ways = [&] {
-        bool right = false, left = false, down = false, up = false;
         const point* p = points.data() + open_first;
+#if defined(ACCUMULATION_SSE2)
+        // x and y at once: any step up and any step down in each.
+        __m128d rises = _mm_setzero_pd(), falls = _mm_setzero_pd();
+        __m128d last = _mm_loadu_pd(&p[0].x);
+        for (int32_t k = 1; k < count; ++k) {
+            const __m128d next = _mm_loadu_pd(&p[k].x);
+            rises = _mm_or_pd(rises, _mm_cmpgt_pd(next, last));
+            falls = _mm_or_pd(falls, _mm_cmplt_pd(next, last));
+            last = next;
+        }
+        return _mm_movemask_pd(_mm_and_pd(rises, falls)) == 3;
+#else
+        bool right = false, left = false, down = false, up = false;
         for (int32_t k = 1; k < count; ++k) {
             right |= p[k].x > p[k - 1].x;
             left |= p[k].x < p[k - 1].x;
@@ -359,6 +371,33 @@ int32_t crossing_pixels::close_rough()
             up |= p[k].y < p[k - 1].y;
         }
         return right && left && down && up;
+#endif
+    };
+    // Twice the fan's area from p[from] over the points up to p[to].
+    auto fan = [&](int32_t from, int32_t to) {
+        const point* p = points.data() + open_first;
+#if defined(ACCUMULATION_SSE2)
+        const __m128d apex = _mm_loadu_pd(&p[from].x);
+        const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffll));
+        __m128d sum = _mm_setzero_pd();
+        __m128d a = _mm_sub_pd(_mm_loadu_pd(&p[from + 1].x), apex);
+        for (int32_t k = from + 1; k < to; ++k) {
+            const __m128d b = _mm_sub_pd(_mm_loadu_pd(&p[k + 1].x), apex);
+            // (a.x b.y, a.y b.x): their difference is the triangle's.
+            const __m128d products = _mm_mul_pd(a, _mm_shuffle_pd(b, b, 1));
+            sum = _mm_add_sd(sum, _mm_and_pd(_mm_sub_sd(products, _mm_unpackhi_pd(products,
+                                                                                    products)),
+                                             magnitude));
+            a = b;
+        }
+        return _mm_cvtsd_f64(sum);
+#else
+        double twice = 0;
+        for (int32_t k = from + 1; k < to; ++k)
+            twice += std::fabs(orientation(p[from].x, p[from].y, p[k].x, p[k].y, p[k + 1].x,
+                                           p[k + 1].y));
+        return twice;
+#endif
     };
     bool monotone = true;
     if (turns_both_ways()) {
@@ -368,12 +407,7 @@ int32_t crossing_pixels::close_rough()
         // pass with no branches on the data; vertex by vertex otherwise.
         const point* p = points.data() + open_first;
         const int32_t middle = count / 2;
-        double twice = 0;
-        for (int32_t k = 1; k + 1 <= middle; ++k)
-            twice += std::fabs(orientation(p[0].x, p[0].y, p[k].x, p[k].y, p[k + 1].x, p[k + 1].y));
-        for (int32_t k = middle + 1; k + 1 < count; ++k)
-            twice += std::fabs(orientation(p[middle].x, p[middle].y, p[k].x, p[k].y, p[k + 1].x,
-                                           p[k + 1].y));
+        const double twice = fan(0, middle) + fan(middle, count - 1);
         if (0.5 * twice <= budget_left) {
             budget_left -= 0.5 * twice;
             points[size_t(open_first) + 1] = p[middle];
@@ -407,11 +441,26 @@ int32_t crossing_pixels::close_rough()
 inline void crossing_pixels::add_cells(int32_t column, int32_t row, const point& p,
                                        const point& q, double twice_fan)
 {
-    constexpr double one = accumulation_buffer::one_pixel;
     const double twice = twice_fan + (p.x * q.y - p.y * q.x) + (q.x * q.y - p.x * p.y);
-    const double area = (q.y - p.y) - 0.5 * twice; // [pixels]
-    const int32_t cover = int32_t(nearest(q.y * one) - nearest(p.y * one));
+    add_area(column, row, p.y, q.y, (q.y - p.y) - 0.5 * twice);
+}
+
+// A piece's or strand's cover from height y0 to y1 in its pixel and its
+// area right of it [pixels] into the cell at column, row and the one right
+// of it. Quantised to the nearest unit, ties to even.
+inline void crossing_pixels::add_area(int32_t column, int32_t row, double y0, double y1,
+                                      double area)
+{
+    constexpr double one = accumulation_buffer::one_pixel;
+#if defined(ACCUMULATION_SSE2)
+    // The conversions round as nearest does, in the default rounding mode.
+    const __m128i ends = _mm_cvtpd_epi32(_mm_set_pd(y0 * one, y1 * one));
+    const int32_t cover = _mm_cvtsi128_si32(ends) - _mm_cvtsi128_si32(_mm_srli_si128(ends, 4));
+    const int32_t here = _mm_cvtsd_si32(_mm_set_sd(area * one));
+#else
+    const int32_t cover = int32_t(nearest(y1 * one) - nearest(y0 * one));
     const int32_t here = int32_t(nearest(area * one));
+#endif
     uint32_t* cell = fill_cells + ptrdiff_t(row) * fill_stride + column;
     cell[0] += uint32_t(here);
     cell[1] += uint32_t(cover - here);
@@ -631,7 +680,7 @@ void crossing_pixels::cut_short(double x0, double y0, double x1, double y1, int3
             out[0].y = ay;
             out[1].x = bx;
             out[1].y = by;
-            add_cells(piece_column, piece_row, out[0], out[1], 0.0);
+            add_area(piece_column, piece_row, ay, by, (by - ay) * (1.0 - 0.5 * (ax + bx)));
             strand* t = strands.data() + index;
             t->cell = cell;
             t->first = int32_t(out - point_base);
@@ -680,7 +729,7 @@ void crossing_pixels::add_between(const long_edge& e, uint32_t* cells, ptrdiff_t
         cx = nx;
         cy = ny;
         if (column < image_width && column >= 0 && row >= 0 && row < image_height)
-            add_cells(column, row, a, b, 0.0);
+            add_area(column, row, a.y, b.y, (b.y - a.y) * (1.0 - 0.5 * (a.x + b.x)));
     }
 }
 

@@ -209,6 +209,7 @@ private:
     // from p, into the cell at column, row and the one right of it.
     void add_cells(int32_t column, int32_t row, const point& p, const point& q,
                    double twice_fan);
+    void add_area(int32_t column, int32_t row, double y0, double y1, double area);
     void clear_fill();
     // span: columns plus rows between its end pixels, at most short_span.
     void cut_short(double x0, double y0, double x1, double y1, int32_t span);
