@@ -54,10 +54,9 @@ inline bool same_side_line(const point_type& a, const point_type& b)
 // right, y down) from the top left corner: 0 .. 4.
 inline double round_the_side(double x, double y)
 {
-    if (y == 0.0) return x;
-    if (x == 1.0) return 1.0 + y;
-    if (y == 1.0) return 3.0 - x;
-    return 4.0 - y;
+    const double left = 4.0 - y, bottom = y == 1.0 ? 3.0 - x : left;
+    const double right = x == 1.0 ? 1.0 + y : bottom;
+    return y == 0.0 ? x : right;
 }
 
 // Whether an edge from (x0, y0) to (x1, y1) runs from its greater end to
@@ -1236,30 +1235,9 @@ bool crossing_pixels::strands_separate(uint32_t cell, int32_t head) const
         }
     if (count < 2) return true;
 
-    struct end
-    {
-        double at;
-        bool entry;
-    };
-    end ends[2 * most_strands];
     int32_t segments = 0;
-    for (int32_t i = 0; i < count; ++i) {
-        const strand& s = strands[size_t(kept[i])];
-        const point& a = points[size_t(s.first)];
-        const point& b = points[size_t(s.first + s.count - 1)];
-        ends[2 * i] = {round_the_side(a.x, a.y), true};
-        ends[2 * i + 1] = {round_the_side(b.x, b.y), false};
-        segments += s.count - 1;
-    }
-    if (segments * segments > 4 * most_meetings) return false;
-    for (int32_t i = 1; i < 2 * count; ++i) {
-        const end e = ends[i];
-        int32_t j = i;
-        for (; j > 0 && ends[j - 1].at > e.at; --j) ends[j] = ends[j - 1];
-        ends[j] = e;
-    }
-    for (int32_t i = 1; i < 2 * count; ++i)
-        if (ends[i].at == ends[i - 1].at || ends[i].entry == ends[i - 1].entry) return false;
+    for (int32_t i = 0; i < count; ++i) segments += strands[size_t(kept[i])].count - 1;
+    if (segments * segments > 4 * most_meetings || !ends_alternate(kept, count)) return false;
     // Two chords whose ends alternate have each one's ends next to each
     // other round the side: they cannot meet. (Three or more can.)
     if (count == 2 && segments == 2) return true;
@@ -1276,6 +1254,52 @@ bool crossing_pixels::strands_separate(uint32_t cell, int32_t head) const
                 }
         }
     }
+    return true;
+}
+
+// Whether the count strands kept (at most 16) alternate round the side,
+// entry then exit, no two ends at one place.
+bool crossing_pixels::ends_alternate(const int32_t* kept, int32_t count) const
+{
+    auto first_of = [&](int32_t i) -> const point& {
+        return points[size_t(strands[size_t(kept[i])].first)];
+    };
+    auto last_of = [&](int32_t i) -> const point& {
+        const strand& s = strands[size_t(kept[i])];
+        return points[size_t(s.first + s.count - 1)];
+    };
+    if (count == 2) {
+        // The commonest: two strands alternate when exactly one exit lies
+        // round the side between their entries (no sort, few branches).
+        const point &sa = first_of(0), &sb = last_of(0), &ta = first_of(1), &tb = last_of(1);
+        const double s_in = round_the_side(sa.x, sa.y), s_out = round_the_side(sb.x, sb.y);
+        const double t_in = round_the_side(ta.x, ta.y), t_out = round_the_side(tb.x, tb.y);
+        const bool apart = (s_in != s_out) & (s_in != t_in) & (s_in != t_out) &
+                           (s_out != t_in) & (s_out != t_out) & (t_in != t_out);
+        const double low = s_in < t_in ? s_in : t_in, high = s_in < t_in ? t_in : s_in;
+        const int32_t between = int32_t((low < s_out) & (s_out < high)) +
+                                int32_t((low < t_out) & (t_out < high));
+        return apart && between == 1;
+    }
+    struct end
+    {
+        double at;
+        bool entry;
+    };
+    end ends[2 * 16]; // count <= 16 (strands_separate)
+    for (int32_t i = 0; i < count; ++i) {
+        const point &a = first_of(i), &b = last_of(i);
+        ends[2 * i] = {round_the_side(a.x, a.y), true};
+        ends[2 * i + 1] = {round_the_side(b.x, b.y), false};
+    }
+    for (int32_t i = 1; i < 2 * count; ++i) {
+        const end e = ends[i];
+        int32_t j = i;
+        for (; j > 0 && ends[j - 1].at > e.at; --j) ends[j] = ends[j - 1];
+        ends[j] = e;
+    }
+    for (int32_t i = 1; i < 2 * count; ++i)
+        if (ends[i].at == ends[i - 1].at || ends[i].entry == ends[i - 1].entry) return false;
     return true;
 }
 

@@ -229,6 +229,7 @@ private:
     static int32_t chord_kind(const point& a, const point& b);
     void link(int32_t index);
     bool strands_separate(uint32_t cell, int32_t head) const;
+    bool ends_alternate(const int32_t* kept, int32_t count) const;
 
     // Per pixel: the head of its strand list plus one (0: none), passing_bit
     // once a long edge passes through it (that piece is in passing, not in
