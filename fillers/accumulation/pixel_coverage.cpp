@@ -96,6 +96,8 @@ bool pixel_coverage::compute_chords(const pixel_piece* pieces, int32_t count, do
     // The integral along a segment of weight[m], m the number of chords but
     // skip whose R holds the point; g0[c] and g1[c] at its ends.
     auto along = [&](const double* g0, const double* g1, int32_t skip, const double* weight) {
+        // Every other chord gives a step where its R starts or stops
+        // holding the segment, or a step of 0 at 1.
         double at[most_chords];
         int32_t change[most_chords];
         int32_t steps = 0, m = 0;
@@ -103,15 +105,28 @@ bool pixel_coverage::compute_chords(const pixel_piece* pieces, int32_t count, do
             if (c == skip) continue;
             const bool first = g0[c] > 0, last = g1[c] > 0;
             m += first;
-            if (first == last) continue;
-            const double t = g0[c] / (g0[c] - g1[c]);
-            int32_t j = steps++;
+            const double way = first != last ? g0[c] - g1[c] : 1.0;
+            at[steps] = first != last ? g0[c] / way : 1.0;
+            change[steps++] = int32_t(last) - int32_t(first);
+        }
+        // Two steps or one (most pixels): put in order without branches.
+        if (steps == 2) {
+            const bool kept = at[0] <= at[1];
+            const double t1 = kept ? at[0] : at[1], t2 = kept ? at[1] : at[0];
+            const int32_t m1 = m + (kept ? change[0] : change[1]), m2 = m + change[0] + change[1];
+            return weight[m] * t1 + weight[m1] * (t2 - t1) + weight[m2] * (1.0 - t2);
+        }
+        if (steps == 1) return weight[m] * at[0] + weight[m + change[0]] * (1.0 - at[0]);
+        for (int32_t i = 1; i < steps; ++i) {
+            const double t = at[i];
+            const int32_t d = change[i];
+            int32_t j = i;
             for (; j > 0 && at[j - 1] > t; --j) {
                 at[j] = at[j - 1];
                 change[j] = change[j - 1];
             }
             at[j] = t;
-            change[j] = first ? -1 : 1;
+            change[j] = d;
         }
         double sum = 0, from = 0;
         for (int32_t j = 0; j < steps; ++j) {
