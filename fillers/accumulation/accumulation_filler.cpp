@@ -213,6 +213,7 @@ void accumulation_filler::fill(render_target& target, path_handle& path,
     bool walked = false; // every contour at once
     bool corrected = false;
     if (crossing) {
+        crossing->use_avx2(instructions == instruction_set::avx2);
         // Exact crossings: the crossing walk adds the cells as it goes. Out
         // of memory on the way, what it added is cleared and the edge walk
         // below draws the averaged coverage.

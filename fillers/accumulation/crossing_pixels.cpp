@@ -6,6 +6,7 @@
 #include <new>
 
 #include "fillers/accumulation/accumulation_buffer.h"
+#include "fillers/accumulation/pixel_run.h"
 
 #if defined(ACCUMULATION_SSE2)
 #include <emmintrin.h>
@@ -923,94 +924,35 @@ bool crossing_pixels::add_ring(const matrix_f& m, const float* xs, const float* 
     for (int32_t i = 0; i < edge_count; ++i) {
         while (chained) {
             // Most edges of a finely drawn outline go on inside the pixel the
-            // last one ended in: the run of them is added here, in a loop
-            // that keeps everything in registers (room for the whole rest of
-            // the ring is made first). A point inside the pixel less the
-            // pixel's corner is exact in float, so its coordinates in the
-            // pixel are taken in float and widened; the fan's triangles
-            // are summed in float (an error of about 1e-7 of a pixel each,
-            // against a budget of 1e-2).
+            // last one ended in: the run of them is added here (pixel_run.h;
+            // room for the whole rest of the ring is made first). A point
+            // inside the pixel less the pixel's corner is exact in float;
+            // the fan's triangles are summed in float (an error of about
+            // 1e-7 of a pixel each, against a budget of 1e-2).
             try {
                 points.reserve(points.size() + size_t(edge_count - i));
             } catch (const std::bad_alloc&) {
                 out_of_memory = true;
                 return false;
             }
-            const float cell_left = float(open_column), cell_top = float(open_row);
             const point first = points[size_t(open_first)];
-            const float first_x = float(first.x), first_y = float(first.y);
-            point* out = points.end();
-            float fan = 0;    // twice the run's fan triangles [pixels]
-            float turned = 0; // the same, signed
+            pixel_run run = {mx, my, edge_count, float(open_column), float(open_row),
+                             float(first.x), float(first.y),
+                             reinterpret_cast<double*>(points.end()), 0, 0};
 #if defined(ACCUMULATION_SSE2)
-            // Four points at a time while all four stay in the pixel; each
-            // one's predecessor is the point before it in the ring (the
-            // strand's last point is point i, as it is chained).
-            if (i + 4 <= edge_count) {
-                const __m128 left4 = _mm_set1_ps(cell_left), top4 = _mm_set1_ps(cell_top);
-                const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
-                const __m128 fx = _mm_set1_ps(first_x), fy = _mm_set1_ps(first_y);
-                const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
-                __m128 fan4 = _mm_setzero_ps(), turned4 = _mm_setzero_ps();
-                for (; i + 4 <= edge_count; i += 4) {
-                    const __m128 u = _mm_sub_ps(_mm_loadu_ps(mx + i + 1), left4);
-                    const __m128 v = _mm_sub_ps(_mm_loadu_ps(my + i + 1), top4);
-                    const __m128 pu = _mm_sub_ps(_mm_loadu_ps(mx + i), left4);
-                    const __m128 pv = _mm_sub_ps(_mm_loadu_ps(my + i), top4);
-                    const __m128 inside =
-                        _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(u, zero), _mm_cmplt_ps(u, one)),
-                                   _mm_and_ps(_mm_cmpge_ps(v, zero), _mm_cmplt_ps(v, one)));
-                    const int inside_lanes = _mm_movemask_ps(inside);
-                    const __m128 turn =
-                        _mm_sub_ps(_mm_mul_ps(_mm_sub_ps(pu, fx), _mm_sub_ps(v, fy)),
-                                   _mm_mul_ps(_mm_sub_ps(pv, fy), _mm_sub_ps(u, fx)));
-                    const __m128 cross = _mm_and_ps(turn, magnitude);
-                    // All four written (there is room); the points up to the
-                    // first outside the pixel kept.
-                    const __m128d x01 = _mm_cvtps_pd(u), x23 = _mm_cvtps_pd(_mm_movehl_ps(u, u));
-                    const __m128d y01 = _mm_cvtps_pd(v), y23 = _mm_cvtps_pd(_mm_movehl_ps(v, v));
-                    double* o = reinterpret_cast<double*>(out);
-                    _mm_storeu_pd(o, _mm_unpacklo_pd(x01, y01));
-                    _mm_storeu_pd(o + 2, _mm_unpackhi_pd(x01, y01));
-                    _mm_storeu_pd(o + 4, _mm_unpacklo_pd(x23, y23));
-                    _mm_storeu_pd(o + 6, _mm_unpackhi_pd(x23, y23));
-                    if (inside_lanes == 15) {
-                        fan4 = _mm_add_ps(fan4, cross);
-                        turned4 = _mm_add_ps(turned4, turn);
-                        out += 4;
-                        continue;
-                    }
-                    // The run leaves in this batch: its first k points stay.
-                    const int k = __builtin_ctz(~inside_lanes);
-                    const __m128 kept = _mm_castsi128_ps(
-                        _mm_cmplt_epi32(_mm_set_epi32(3, 2, 1, 0), _mm_set1_epi32(k)));
-                    fan4 = _mm_add_ps(fan4, _mm_and_ps(cross, kept));
-                    turned4 = _mm_add_ps(turned4, _mm_and_ps(turn, kept));
-                    out += k;
-                    i += k;
-                    break;
-                }
-                float lanes[4];
-                _mm_storeu_ps(lanes, fan4);
-                fan = (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
-                _mm_storeu_ps(lanes, turned4);
-                turned = (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
-            }
+            // Out of line on AVX2: called only when a point stays (after
+            // most short edges none does).
+            if (!wide)
+                i = pixel_run_points<false>(run, i);
+            else if (i < edge_count && mx[i + 1] >= run.left && mx[i + 1] - run.left < 1.0f &&
+                     my[i + 1] >= run.top && my[i + 1] - run.top < 1.0f)
+                i = pixel_run_points_avx2(run, i);
+#else
+            i = pixel_run_points<false>(run, i);
 #endif
-            for (; i < edge_count; ++i) {
-                const float u = mx[i + 1] - cell_left, v = my[i + 1] - cell_top;
-                if (!(u >= 0.0f && u < 1.0f && v >= 0.0f && v < 1.0f)) break;
-                const float pu = mx[i] - cell_left, pv = my[i] - cell_top;
-                const float turn = (pu - first_x) * (v - first_y) - (pv - first_y) * (u - first_x);
-                fan += std::fabs(turn);
-                turned += turn;
-                out->x = u;
-                out->y = v;
-                ++out;
-            }
-            points.resize(size_t(out - points.begin()));
-            open_fan += fan;
-            open_signed += turned;
+            points.resize(size_t(reinterpret_cast<point*>(run.out) - points.begin()));
+            open_fan += run.fan;
+            open_signed += run.turned;
             x0 = mx[i];
             y0 = my[i];
             if (i == edge_count) break;

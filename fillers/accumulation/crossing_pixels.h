@@ -159,6 +159,10 @@ public:
     // Clears the per-pixel state after add_ring failed.
     void discard();
 
+    // Runs of points inside a pixel eight at a time, on AVX2 (the caller
+    // has checked it is there); the same pixels either way.
+    void use_avx2(bool on) { wide = on; }
+
     // Pixels that took the exact path in the last correct.
     int64_t last_marked() const { return marked_count; }
 
@@ -272,6 +276,7 @@ private:
     bool ring_first_open = false;
 
     int32_t image_width = 0, image_height = 0;
+    bool wide = false;
     uint32_t* fill_cells = nullptr; // this fill's, row 0
     ptrdiff_t fill_stride = 0;      // [cells]
     bool out_of_memory = false;

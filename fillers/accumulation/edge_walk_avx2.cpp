@@ -1,7 +1,9 @@
-// The edge walk eight edges at a time on AVX2. This file alone is compiled
+// The edge walk eight edges at a time on AVX2, and the exact crossings' runs
+// of points inside a pixel eight at a time. This file alone is compiled
 // with -mavx2 (and not -mfma, which would fuse multiply-adds and change
-// pixels); its entries, accumulate_ring_avx2, accumulate_rings_avx2 and
-// finish_rings_avx2, run only where __builtin_cpu_supports("avx2"). It has no
+// pixels); its entries, accumulate_ring_avx2, accumulate_rings_avx2,
+// finish_rings_avx2 and pixel_run_points_avx2, run only where
+// __builtin_cpu_supports("avx2"). It has no
 // static initialiser to run on other processors, and nothing in it has
 // external linkage but its entries (edge_walk_scalar.h says why).
 #include "fillers/accumulation/edge_walk.h"
@@ -11,6 +13,7 @@
 #include <immintrin.h>
 
 #include "fillers/accumulation/edge_walk_lanes.h"
+#include "fillers/accumulation/pixel_run.h"
 
 #if !defined(__AVX2__)
 #error "edge_walk_avx2.cpp is to be compiled with -mavx2"
@@ -482,6 +485,11 @@ void finish_rings_avx2(const accumulation_buffer& b, walk_queues& queues)
         push(short_edges, medium.x0[i], medium.y0[i], medium.x1[i], medium.y1[i]);
     medium.count = 0;
     cut_queued<lanes8>(b, short_edges, true);
+}
+
+int32_t pixel_run_points_avx2(pixel_run& run, int32_t i)
+{
+    return pixel_run_points<true>(run, i);
 }
 
 #endif
