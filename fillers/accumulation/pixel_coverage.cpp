@@ -60,6 +60,57 @@ inline double cross(double ax, double ay, double bx, double by)
 
 } // namespace
 
+// compute_chords for two chords (most pixels on the exact path), straight
+// through: a side meets at most two steps and a chord one. The same sums.
+bool pixel_coverage::two_chords(const double* ax, const double* ay, const double* bx,
+                                const double* by, const double* ex, const double* ey,
+                                double left_area, bool even_odd, double& coverage)
+{
+    auto g = [&](int32_t c, double x, double y) { return ex[c] * (y - ay[c]) - ey[c] * (x - ax[c]); };
+    const double q_at_a = g(1, ax[0], ay[0]), q_at_b = g(1, bx[0], by[0]);
+    const double p_at_a = g(0, ax[1], ay[1]), p_at_b = g(0, bx[1], by[1]);
+    if ((q_at_a == 0.0 && q_at_b == 0.0) || (p_at_a == 0.0 && p_at_b == 0.0)) return false;
+    // Where along a segment one chord's R starts or stops holding it (t = 1
+    // when it does neither), and whether it holds its start and its end.
+    struct step
+    {
+        double t;
+        int32_t first, last;
+    };
+    auto step_of = [](double g0, double g1) {
+        const bool first = g0 > 0, last = g1 > 0;
+        const double way = first != last ? g0 - g1 : 1.0;
+        const double share = g0 / way;
+        return step{first != last ? share : 1.0, int32_t(first), int32_t(last)};
+    };
+    auto one = [](step a, const double* weight) {
+        return weight[a.first] * a.t + weight[a.last] * (1.0 - a.t);
+    };
+    auto two = [](step a, step b, const double* weight) {
+        const bool a_first = a.t <= b.t;
+        const double t1 = a_first ? a.t : b.t, t2 = a_first ? b.t : a.t;
+        const int32_t between = a_first ? a.last + b.first : a.first + b.last;
+        return weight[a.first + b.first] * t1 + weight[between] * (t2 - t1) +
+               weight[a.last + b.last] * (1.0 - t2);
+    };
+    const double p00 = g(0, 0, 0), p10 = g(0, 1, 0), p11 = g(0, 1, 1), p01 = g(0, 0, 1);
+    const double q00 = g(1, 0, 0), q10 = g(1, 1, 0), q11 = g(1, 1, 1), q01 = g(1, 0, 1);
+    const double held[3] = {0, 1, 2};
+    const double k_area = left_area + two(step_of(p01, p00), step_of(q01, q00), held);
+    // Rounded half away from zero, as lround, without its library call.
+    const int32_t k = k_area >= 0 ? int32_t(k_area + 0.5) : -int32_t(-k_area + 0.5);
+    const double rule[3] = {filled(k, even_odd) ? 1.0 : 0.0, filled(k - 1, even_odd) ? 1.0 : 0.0,
+                            filled(k - 2, even_odd) ? 1.0 : 0.0};
+    const double change[2] = {rule[1] - rule[0], rule[2] - rule[1]};
+    const double twice = two(step_of(p10, p11), step_of(q10, q11), rule) +
+                         two(step_of(p11, p01), step_of(q11, q01), rule) +
+                         cross(ax[0], ay[0], bx[0], by[0]) * one(step_of(q_at_a, q_at_b), change) +
+                         cross(ax[1], ay[1], bx[1], by[1]) * one(step_of(p_at_a, p_at_b), change);
+    const double area = 0.5 * twice;
+    coverage = area < 0.0 ? 0.0 : area > 1.0 ? 1.0 : area;
+    return true;
+}
+
 // A pixel whose pieces are all chords (most on the exact path: strokes
 // crossing), without slabs. A chord splits the square in two, and the
 // winding drops by one into the part on its left going its way (R: where
@@ -93,6 +144,7 @@ bool pixel_coverage::compute_chords(const pixel_piece* pieces, int32_t count, do
     }
     // Above zero inside chord c's R.
     auto g = [&](int32_t c, double x, double y) { return ex[c] * (y - ay[c]) - ey[c] * (x - ax[c]); };
+    if (count == 2) return two_chords(ax, ay, bx, by, ex, ey, left_area, even_odd, coverage);
     // The integral along a segment of weight[m], m the number of chords but
     // skip whose R holds the point; g0[c] and g1[c] at its ends.
     auto along = [&](const double* g0, const double* g1, int32_t skip, const double* weight) {

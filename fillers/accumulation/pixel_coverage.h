@@ -63,6 +63,9 @@ private:
     static constexpr int32_t most_chords = 6;
     static bool compute_chords(const pixel_piece* pieces, int32_t count, double left_area,
                                bool even_odd, double& coverage);
+    static bool two_chords(const double* ax, const double* ay, const double* bx,
+                           const double* by, const double* ex, const double* ey,
+                           double left_area, bool even_odd, double& coverage);
     static bool compute_few(const pixel_piece* pieces, int32_t count, double left_area,
                             bool even_odd, double& coverage);
 
