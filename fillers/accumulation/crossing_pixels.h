@@ -202,9 +202,10 @@ private:
 
     // An edge whose end pixels are further apart than this (columns plus
     // rows) has the pixels between its ends marked, not cut: most of them
-    // hold no second strand. Below it, cutting is cheaper than marking and
-    // cutting again where listed (polygon 1 about 7 % faster at 12 than at 4).
-    static constexpr int32_t short_span = 12;
+    // hold no second strand. Below it, cutting is cheaper than marking,
+    // walking again for the cells and cutting again where listed (polygon 1
+    // per fill: 251 us at 30, 260 at 12, 277 at 8, 255 at 60, 281 at 100).
+    static constexpr int32_t short_span = 30;
     void cut(double x0, double y0, double x1, double y1);
     // Adds to the cells the pieces of a long edge between its first and
     // last pixel (those two are strands').
