@@ -857,8 +857,7 @@ bool crossing_pixels::add_ring(const matrix_f& m, const float* xs, const float* 
     fill_cells = cells;
     fill_stride = stride;
     const double w = width, h = height;
-    // Every point mapped once, as the edge walk maps it (a multiply and an
-    // add each, no fused multiply-add), four at a time where SSE2 is there.
+    // Every point mapped once, as the edge walk maps it (pixel_run.h).
     try {
         mapped_x.resize(size_t(edge_count) + 1);
         mapped_y.resize(size_t(edge_count) + 1);
@@ -868,51 +867,12 @@ bool crossing_pixels::add_ring(const matrix_f& m, const float* xs, const float* 
     }
     float* const mx = mapped_x.data();
     float* const my = mapped_y.data();
-    {
-        // The box grown by every point, as the edge walk grows it.
-        const float sx = m.sx, shx = m.shx, tx = m.tx, shy = m.shy, sy = m.sy, ty = m.ty;
-        float x_min = box.x_min, y_min = box.y_min, x_max = box.x_max, y_max = box.y_max;
-        int32_t k = 0;
 #if defined(ACCUMULATION_SSE2)
-        const __m128 m_sx = _mm_set1_ps(sx), m_shx = _mm_set1_ps(shx), m_tx = _mm_set1_ps(tx);
-        const __m128 m_shy = _mm_set1_ps(shy), m_sy = _mm_set1_ps(sy), m_ty = _mm_set1_ps(ty);
-        __m128 low_x = _mm_set1_ps(x_min), low_y = _mm_set1_ps(y_min);
-        __m128 high_x = _mm_set1_ps(x_max), high_y = _mm_set1_ps(y_max);
-        for (; k + 4 <= edge_count + 1; k += 4) {
-            const __m128 in_x = _mm_loadu_ps(xs + k), in_y = _mm_loadu_ps(ys + k);
-            const __m128 out_x =
-                _mm_add_ps(_mm_add_ps(_mm_mul_ps(m_sx, in_x), _mm_mul_ps(m_shx, in_y)), m_tx);
-            const __m128 out_y =
-                _mm_add_ps(_mm_add_ps(_mm_mul_ps(m_shy, in_x), _mm_mul_ps(m_sy, in_y)), m_ty);
-            _mm_storeu_ps(mx + k, out_x);
-            _mm_storeu_ps(my + k, out_y);
-            low_x = _mm_min_ps(low_x, out_x);
-            low_y = _mm_min_ps(low_y, out_y);
-            high_x = _mm_max_ps(high_x, out_x);
-            high_y = _mm_max_ps(high_y, out_y);
-        }
-        float lanes[4][4];
-        _mm_storeu_ps(lanes[0], low_x);
-        _mm_storeu_ps(lanes[1], low_y);
-        _mm_storeu_ps(lanes[2], high_x);
-        _mm_storeu_ps(lanes[3], high_y);
-        for (int32_t j = 0; j < 4; ++j) {
-            x_min = std::min(x_min, lanes[0][j]);
-            y_min = std::min(y_min, lanes[1][j]);
-            x_max = std::max(x_max, lanes[2][j]);
-            y_max = std::max(y_max, lanes[3][j]);
-        }
+    if (wide)
+        map_ring_avx2(m, xs, ys, edge_count + 1, mx, my, box);
+    else
 #endif
-        for (; k <= edge_count; ++k) {
-            mx[k] = (sx * xs[k] + shx * ys[k]) + tx;
-            my[k] = (shy * xs[k] + sy * ys[k]) + ty;
-            x_min = std::min(x_min, mx[k]);
-            y_min = std::min(y_min, my[k]);
-            x_max = std::max(x_max, mx[k]);
-            y_max = std::max(y_max, my[k]);
-        }
-        box = {x_min, y_min, x_max, y_max};
-    }
+        map_ring<false>(m, xs, ys, edge_count + 1, mx, my, box);
     float x0 = mx[0];
     float y0 = my[0];
     close_strand();

@@ -2,8 +2,8 @@
 // of points inside a pixel eight at a time. This file alone is compiled
 // with -mavx2 (and not -mfma, which would fuse multiply-adds and change
 // pixels); its entries, accumulate_ring_avx2, accumulate_rings_avx2,
-// finish_rings_avx2 and pixel_run_points_avx2, run only where
-// __builtin_cpu_supports("avx2"). It has no
+// finish_rings_avx2, pixel_run_points_avx2 and map_ring_avx2, run only
+// where __builtin_cpu_supports("avx2"). It has no
 // static initialiser to run on other processors, and nothing in it has
 // external linkage but its entries (edge_walk_scalar.h says why).
 #include "fillers/accumulation/edge_walk.h"
@@ -490,6 +490,12 @@ void finish_rings_avx2(const accumulation_buffer& b, walk_queues& queues)
 int32_t pixel_run_points_avx2(pixel_run& run, int32_t i)
 {
     return pixel_run_points<true>(run, i);
+}
+
+void map_ring_avx2(const matrix_f& m, const float* xs, const float* ys, int32_t count,
+                   float* mx, float* my, ring_bounds& box)
+{
+    map_ring<true>(m, xs, ys, count, mx, my, box);
 }
 
 #endif

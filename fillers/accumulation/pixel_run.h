@@ -13,6 +13,8 @@
 #include <cstdint>
 
 #include "fillers/accumulation/accumulation_buffer.h"
+#include "fillers/accumulation/edge_walk.h"
+#include "harness/geometry.h"
 
 #if defined(ACCUMULATION_SSE2)
 #include <immintrin.h>
@@ -31,10 +33,93 @@ struct pixel_run
     float turned;          // the same, signed
 };
 
-// The entry where AVX2 is there (edge_walk_avx2.cpp): pixel_run_points<true>.
+// The entries where AVX2 is there (edge_walk_avx2.cpp): pixel_run_points<true>
+// and map_ring<true>.
 int32_t pixel_run_points_avx2(pixel_run& run, int32_t i);
+void map_ring_avx2(const matrix_f& m, const float* xs, const float* ys, int32_t count,
+                   float* mx, float* my, ring_bounds& box);
 
 namespace {
+
+// Maps count points through m as the edge walk maps them (a multiply and
+// an add each, in its order, no fused multiply-add) into mx, my, and grows
+// box by them as the walk grows it. Four at a time on SSE2, eight on AVX2:
+// the same values.
+template <bool wide>
+inline void map_ring(const matrix_f& m, const float* xs, const float* ys, int32_t count,
+                     float* mx, float* my, ring_bounds& box)
+{
+    const float sx = m.sx, shx = m.shx, tx = m.tx, shy = m.shy, sy = m.sy, ty = m.ty;
+    float x_min = box.x_min, y_min = box.y_min, x_max = box.x_max, y_max = box.y_max;
+    int32_t k = 0;
+#if defined(ACCUMULATION_SSE2)
+    __m128 low_x = _mm_set1_ps(x_min), low_y = _mm_set1_ps(y_min);
+    __m128 high_x = _mm_set1_ps(x_max), high_y = _mm_set1_ps(y_max);
+#if defined(__AVX2__)
+    if (wide) {
+        const __m256 m_sx = _mm256_set1_ps(sx), m_shx = _mm256_set1_ps(shx);
+        const __m256 m_tx = _mm256_set1_ps(tx), m_shy = _mm256_set1_ps(shy);
+        const __m256 m_sy = _mm256_set1_ps(sy), m_ty = _mm256_set1_ps(ty);
+        __m256 low_x8 = _mm256_set1_ps(x_min), low_y8 = _mm256_set1_ps(y_min);
+        __m256 high_x8 = _mm256_set1_ps(x_max), high_y8 = _mm256_set1_ps(y_max);
+        for (; k + 8 <= count; k += 8) {
+            const __m256 in_x = _mm256_loadu_ps(xs + k), in_y = _mm256_loadu_ps(ys + k);
+            const __m256 out_x = _mm256_add_ps(
+                _mm256_add_ps(_mm256_mul_ps(m_sx, in_x), _mm256_mul_ps(m_shx, in_y)), m_tx);
+            const __m256 out_y = _mm256_add_ps(
+                _mm256_add_ps(_mm256_mul_ps(m_shy, in_x), _mm256_mul_ps(m_sy, in_y)), m_ty);
+            _mm256_storeu_ps(mx + k, out_x);
+            _mm256_storeu_ps(my + k, out_y);
+            low_x8 = _mm256_min_ps(low_x8, out_x);
+            low_y8 = _mm256_min_ps(low_y8, out_y);
+            high_x8 = _mm256_max_ps(high_x8, out_x);
+            high_y8 = _mm256_max_ps(high_y8, out_y);
+        }
+        low_x = _mm_min_ps(_mm256_castps256_ps128(low_x8), _mm256_extractf128_ps(low_x8, 1));
+        low_y = _mm_min_ps(_mm256_castps256_ps128(low_y8), _mm256_extractf128_ps(low_y8, 1));
+        high_x = _mm_max_ps(_mm256_castps256_ps128(high_x8), _mm256_extractf128_ps(high_x8, 1));
+        high_y = _mm_max_ps(_mm256_castps256_ps128(high_y8), _mm256_extractf128_ps(high_y8, 1));
+    }
+#endif
+    const __m128 m_sx = _mm_set1_ps(sx), m_shx = _mm_set1_ps(shx), m_tx = _mm_set1_ps(tx);
+    const __m128 m_shy = _mm_set1_ps(shy), m_sy = _mm_set1_ps(sy), m_ty = _mm_set1_ps(ty);
+    for (; k + 4 <= count; k += 4) {
+        const __m128 in_x = _mm_loadu_ps(xs + k), in_y = _mm_loadu_ps(ys + k);
+        const __m128 out_x =
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(m_sx, in_x), _mm_mul_ps(m_shx, in_y)), m_tx);
+        const __m128 out_y =
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(m_shy, in_x), _mm_mul_ps(m_sy, in_y)), m_ty);
+        _mm_storeu_ps(mx + k, out_x);
+        _mm_storeu_ps(my + k, out_y);
+        low_x = _mm_min_ps(low_x, out_x);
+        low_y = _mm_min_ps(low_y, out_y);
+        high_x = _mm_max_ps(high_x, out_x);
+        high_y = _mm_max_ps(high_y, out_y);
+    }
+    float lanes[4][4];
+    _mm_storeu_ps(lanes[0], low_x);
+    _mm_storeu_ps(lanes[1], low_y);
+    _mm_storeu_ps(lanes[2], high_x);
+    _mm_storeu_ps(lanes[3], high_y);
+    for (int32_t j = 0; j < 4; ++j) {
+        x_min = lanes[0][j] < x_min ? lanes[0][j] : x_min;
+        y_min = lanes[1][j] < y_min ? lanes[1][j] : y_min;
+        x_max = lanes[2][j] > x_max ? lanes[2][j] : x_max;
+        y_max = lanes[3][j] > y_max ? lanes[3][j] : y_max;
+    }
+#endif
+    for (; k < count; ++k) {
+        const float x = (sx * xs[k] + shx * ys[k]) + tx;
+        const float y = (shy * xs[k] + sy * ys[k]) + ty;
+        mx[k] = x;
+        my[k] = y;
+        x_min = x < x_min ? x : x_min;
+        y_min = y < y_min ? y : y_min;
+        x_max = x > x_max ? x : x_max;
+        y_max = y > y_max ? y : y_max;
+    }
+    box = {x_min, y_min, x_max, y_max};
+}
 
 // From point i + 1 on, while a point lies in the pixel (x in [left, left +
 // 1), y likewise) and i < end: writes it in the pixel's coordinates, exact

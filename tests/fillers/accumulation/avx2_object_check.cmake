@@ -1,7 +1,7 @@
 # Fails when an object file of the AVX2 edge walk defines a symbol with
 # external linkage other than its entries (accumulate_ring_avx2,
-# accumulate_rings_avx2, finish_rings_avx2 and pixel_run_points_avx2), or a
-# static initialiser:
+# accumulate_rings_avx2, finish_rings_avx2, pixel_run_points_avx2 and
+# map_ring_avx2), or a static initialiser:
 # an inline function's copy made there may be the one the linker keeps for every caller, and an initialiser runs on any processor,
 # so either could run AVX2 code where there is none.
 # Run as cmake -DNM=<nm> -DOBJECTS=<a;b;...> -DEXPECTED=<n> -P
@@ -27,7 +27,7 @@ foreach(object IN LISTS OBJECTS)
     endif()
     set(type "${CMAKE_MATCH_1}")
     set(name "${CMAKE_MATCH_2}")
-    if(type MATCHES "^([A-Z]|u|v|w)$" AND NOT name MATCHES "accumulate_rings?_avx2|finish_rings_avx2|pixel_run_points_avx2")
+    if(type MATCHES "^([A-Z]|u|v|w)$" AND NOT name MATCHES "accumulate_rings?_avx2|finish_rings_avx2|pixel_run_points_avx2|map_ring_avx2")
       message(SEND_ERROR "${object}: ${name} (${type}) has external linkage")
     endif()
     if(name MATCHES "_GLOBAL__sub_I")
