@@ -1301,13 +1301,13 @@ void crossing_pixels::correct(uint32_t* cells, ptrdiff_t stride, int32_t first_c
                         if (direction != 0 && d != direction) ++chain;
                         direction = d;
                     }
-                    // Nor does a piece along the right, top or bottom side
-                    // change the winding anywhere inside, or put anything
-                    // into the cell: it is left out (one along the left side
-                    // steps the winding there, and stays).
-                    if ((a.x == b.x && (a.y == b.y || a.x == 1.0)) ||
-                        (a.y == b.y && (a.y == 0.0 || a.y == 1.0)))
-                        continue;
+                    // Nor does a piece along a side line change the winding
+                    // anywhere inside: one along the right, top or bottom
+                    // side puts nothing into the cell, and one along the
+                    // left side steps the winding just left of the pixel by
+                    // what crossing it gives back (left out of both the
+                    // pieces and here, the left side's integral is the same).
+                    if ((a.x == b.x && a.y == b.y) || same_side_line(a, b)) continue;
                     const pixel_piece piece = {float(a.x), float(a.y), float(b.x), float(b.y),
                                                chain};
                     local.push_back(piece);
