@@ -344,8 +344,7 @@ void crossing_pixels::close_strand()
 }
 
 // The open strand of more than two points that does not fit as its chord:
-// one that turns both ways in x and in y is simplified first, then judged
-// as it stands. Its kind.
+// simplified where it can be, then judged as it stands. Its kind.
 int32_t crossing_pixels::close_rough()
 {
     int32_t count = int32_t(points.size()) - open_first;
@@ -399,26 +398,25 @@ int32_t crossing_pixels::close_rough()
         return twice;
 #endif
     };
-    bool monotone = true;
-    if (turns_both_ways()) {
-        // Two chords through its middle point first: each half's fan from
-        // its own first point bounds what that half's chord changes, and
-        // a strand that jitters along a curve mostly fits that way in one
-        // pass with no branches on the data; vertex by vertex otherwise.
+    // Two chords through its middle point first: each half's fan from its
+    // own first point bounds what that half's chord changes, and a strand
+    // that jitters along a curve mostly fits that way in one pass with no
+    // branches on the data. One that does not, and turns both ways in x
+    // and in y, loses vertices one by one; a monotone one stays whole.
+    const int32_t middle = count / 2;
+    const double twice = fan(0, middle) + fan(middle, count - 1);
+    if (0.5 * twice <= budget_left) {
+        budget_left -= 0.5 * twice;
         const point* p = points.data() + open_first;
-        const int32_t middle = count / 2;
-        const double twice = fan(0, middle) + fan(middle, count - 1);
-        if (0.5 * twice <= budget_left) {
-            budget_left -= 0.5 * twice;
-            points[size_t(open_first) + 1] = p[middle];
-            points[size_t(open_first) + 2] = points.back();
-            points.resize(size_t(open_first) + 3);
-        } else {
-            simplify_open();
-        }
+        points[size_t(open_first) + 1] = p[middle];
+        points[size_t(open_first) + 2] = points.back();
+        points.resize(size_t(open_first) + 3);
+        count = 3;
+    } else if (turns_both_ways()) {
+        simplify_open();
         count = int32_t(points.size()) - open_first;
-        monotone = !turns_both_ways();
     }
+    const bool monotone = !turns_both_ways();
     const point* p = points.data() + open_first;
     // A strand simplified to a point (a loop within the budget) bounds
     // nothing; it is kept, unlinked, for the area its pixel gave up.
