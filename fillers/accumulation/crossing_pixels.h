@@ -57,6 +57,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 #include "fillers/accumulation/edge_walk.h"
@@ -108,7 +109,8 @@ private:
     {
         size_t more = capacity < 64 ? 64 : 2 * capacity;
         if (more < need) more = need;
-        T* bigger = new T[more];
+        T* bigger = new (std::nothrow) T[more];
+        if (!bigger) throw std::bad_alloc();
         for (size_t i = 0; i < count; ++i) bigger[i] = items[i];
         delete[] items;
         items = bigger;

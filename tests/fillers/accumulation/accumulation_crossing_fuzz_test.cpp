@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include "accumulation_test_support.h"
+#include "alloc_fault.h"
 #include "crossing_cases.h"
 #include "exact_reference.h"
 #include "fuzz_cases.h"
@@ -163,6 +164,56 @@ TEST(accumulation_crossing_pixels, the_exact_path_only_where_three_windings_can_
                         << s.name << ", rule " << int(rule) << ", " << path_name(path);
             }
     }
+}
+
+// Out of memory while the crossing walk adds a fill's cells, the fill
+// draws the averaged coverage (the cells it added are cleared, and the edge
+// walk adds them all); earlier, while the buffers are made, it draws
+// nothing. Every allocation of a fresh filler's first fill is refused in
+// turn. The star's edges are short, so nothing is allocated after the walk.
+TEST(accumulation_crossing_pixels, out_of_memory_in_the_walk_draws_the_averaged_coverage)
+{
+    ring_f star;
+    for (int i = 0; i < 7; ++i) {
+        const double a = two_pi * (3 * i % 7) / 7 + 0.2;
+        star.push_back({float(12.3 + 9 * std::cos(a)), float(11.6 + 9 * std::sin(a))});
+    }
+    const rings_f rings = {star};
+    const instruction_set path = accumulation_filler::best_available();
+    canary_image exact(24, 24), averaged(24, 24), blank(24, 24);
+    fill_once(exact, rings, rule_even_odd, matrix_f(), path, 0xff000000u, exact_mode);
+    fill_once(averaged, rings, rule_even_odd, matrix_f(), path);
+    ASSERT_FALSE(exact.image_bytes() == averaged.image_bytes());
+    int64_t fell_back = 0;
+    for (int64_t k = 1;; ++k) {
+        accumulation_filler filler(path, exact_mode);
+        accumulation_shape_builder builder(&filler);
+        polygon_record p(rings);
+        std::unique_ptr<path_handle> handle(builder.create_path(p.record));
+        std::unique_ptr<paint_handle> paint(builder.create_paint(0xff000000u));
+        ASSERT_TRUE(handle && paint);
+        canary_image image(24, 24);
+        alloc_fault_arm(k);
+        filler.fill(image.target, *handle, *paint, rule_even_odd, matrix_f());
+        const bool fired = alloc_fault_fired();
+        alloc_fault_disarm();
+        image.target.flush();
+        ASSERT_EQ(image.changed_canary(), -1) << "allocation " << k << " refused";
+        if (!fired) {
+            EXPECT_TRUE(image.image_bytes() == exact.image_bytes());
+            break;
+        }
+        const bool is_averaged = image.image_bytes() == averaged.image_bytes();
+        EXPECT_TRUE(is_averaged || image.image_bytes() == blank.image_bytes())
+            << "allocation " << k << " refused";
+        fell_back += is_averaged;
+        // The same filler, memory back, draws exactly again.
+        canary_image again(24, 24);
+        filler.fill(again.target, *handle, *paint, rule_even_odd, matrix_f());
+        again.target.flush();
+        EXPECT_TRUE(again.image_bytes() == exact.image_bytes()) << "after allocation " << k;
+    }
+    EXPECT_GT(fell_back, 0) << "no allocation of the crossing walk was refused";
 }
 
 } // namespace
