@@ -10,7 +10,9 @@
 // number of times.
 //
 // Per fill, all of it measured: each ring's points are mapped by the matrix
-// as its edges are added into the buffer, and their bounding box is taken;
+// as its edges are added into the buffer (with exact crossings, by
+// crossing_pixels' walk, or by the edge walk when that runs out of
+// memory), and their bounding box is taken;
 // the buffer's rows and columns under the box are swept, which blends the
 // paint into the image and clears the cells again. With averaged crossings,
 // a shape whose cells fit the small buffer (its path's box under the matrix
@@ -64,8 +66,9 @@ public:
 
     // How pixels where the outline crosses itself, overlaps or runs over
     // itself are drawn: by the rule applied to the averaged winding, like
-    // every pixel, or within six levels of exact (crossing_pixels.h), at
-    // the cost of a second walk over the edges.
+    // every pixel, or within six levels of exact (crossing_pixels.h), whose
+    // walk then adds the cells in place of the edge walk's, at the cost of
+    // following the outline through the pixels as strands.
     enum class crossings { averaged, exact };
 
     explicit accumulation_filler(instruction_set path = best_available(),
