@@ -295,7 +295,8 @@ void crossing_pixels::close_strand()
         points.resize(first);
         return;
     }
-    if (!open_cells_added) add_cells(open_column, open_row, points[first], points.back(), open_signed);
+    if (!open_cells_added)
+        add_cells(open_column, open_row, points[first], points.back(), open_signed);
     budget_left = simplify_budget - double(states[open_cell].given_up);
     int32_t kind;
     if (count == 2 || 0.5 * open_fan <= budget_left) {
@@ -628,8 +629,9 @@ void crossing_pixels::cut_short(double x0, double y0, double x1, double y1, int3
     line_walk walk(x0, y0, x1, y1);
     double cx = x0, cy = y0;
     if (walk.at_end()) {
-        add_piece(walk.column, walk.row, clamp_d(x0 - walk.column, 0.0, 1.0), clamp_d(y0 - walk.row, 0.0, 1.0),
-                  clamp_d(x1 - walk.column, 0.0, 1.0), clamp_d(y1 - walk.row, 0.0, 1.0));
+        add_piece(walk.column, walk.row, clamp_d(x0 - walk.column, 0.0, 1.0),
+                  clamp_d(y0 - walk.row, 0.0, 1.0), clamp_d(x1 - walk.column, 0.0, 1.0),
+                  clamp_d(y1 - walk.row, 0.0, 1.0));
         return;
     }
     {
@@ -697,13 +699,16 @@ void crossing_pixels::cut_short(double x0, double y0, double x1, double y1, int3
         strands.resize(size_t(index));
     }
     // The last piece opens a strand (none is open since the first closed).
-    if (walk.column >= image_width || walk.column < 0 || walk.row < 0 || walk.row >= image_height) return;
+    if (walk.column >= image_width || walk.column < 0 || walk.row < 0 ||
+        walk.row >= image_height)
+        return;
     const double left = walk.column, top = walk.row;
     const double ax = clamp_d(cx - left, 0.0, 1.0), ay = clamp_d(cy - top, 0.0, 1.0);
     const double bx = clamp_d(x1 - left, 0.0, 1.0), by = clamp_d(y1 - top, 0.0, 1.0);
     if (ax == bx && ay == by) return;
     try {
-        open_strand(uint32_t(walk.row) * uint32_t(image_width) + uint32_t(walk.column), walk.column, walk.row, ax, ay);
+        open_strand(uint32_t(walk.row) * uint32_t(image_width) + uint32_t(walk.column),
+                    walk.column, walk.row, ax, ay);
         push_point(bx, by);
     } catch (const std::bad_alloc&) {
         out_of_memory = true;

@@ -161,8 +161,9 @@ public:
     // Clears the per-pixel state after add_ring failed.
     void discard();
 
-    // Runs of points inside a pixel eight at a time, on AVX2 (the caller
-    // has checked it is there); the same pixels either way.
+    // The ring's points mapped, and runs of them inside a pixel taken,
+    // eight at a time on AVX2 (the caller has checked it is there); the
+    // same pixels either way.
     void use_avx2(bool on) { wide = on; }
 
     // Pixels that took the exact path in the last correct.

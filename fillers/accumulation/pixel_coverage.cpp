@@ -66,7 +66,9 @@ bool pixel_coverage::two_chords(const double* ax, const double* ay, const double
                                 const double* by, const double* ex, const double* ey,
                                 double left_area, bool even_odd, double& coverage)
 {
-    auto g = [&](int32_t c, double x, double y) { return ex[c] * (y - ay[c]) - ey[c] * (x - ax[c]); };
+    auto g = [&](int32_t c, double x, double y) {
+        return ex[c] * (y - ay[c]) - ey[c] * (x - ax[c]);
+    };
     const double q_at_a = g(1, ax[0], ay[0]), q_at_b = g(1, bx[0], by[0]);
     const double p_at_a = g(0, ax[1], ay[1]), p_at_b = g(0, bx[1], by[1]);
     if ((q_at_a == 0.0 && q_at_b == 0.0) || (p_at_a == 0.0 && p_at_b == 0.0)) return false;
@@ -143,7 +145,9 @@ bool pixel_coverage::compute_chords(const pixel_piece* pieces, int32_t count, do
         ey[c] = by[c] - ay[c];
     }
     // Above zero inside chord c's R.
-    auto g = [&](int32_t c, double x, double y) { return ex[c] * (y - ay[c]) - ey[c] * (x - ax[c]); };
+    auto g = [&](int32_t c, double x, double y) {
+        return ex[c] * (y - ay[c]) - ey[c] * (x - ax[c]);
+    };
     if (count == 2) return two_chords(ax, ay, bx, by, ex, ey, left_area, even_odd, coverage);
     // The integral along a segment of weight[m], m the number of chords but
     // skip whose R holds the point; g0[c] and g1[c] at its ends.
