@@ -262,17 +262,20 @@ void accumulation_filler::fill(render_target& target, path_handle& path,
         }
         start = p.contour_ends[c];
     }
-    switch (corrected ? instruction_set::plain : instructions) {
+    // The edge walk's queues, where it ran.
+    if (!corrected) {
+        switch (instructions) {
 #if defined(ACCUMULATION_SSE2)
-    case instruction_set::avx2:
-        finish_rings_avx2(buffer, queues);
-        break;
-    case instruction_set::sse2:
-        finish_rings_sse2(buffer, queues);
-        break;
+        case instruction_set::avx2:
+            finish_rings_avx2(buffer, queues);
+            break;
+        case instruction_set::sse2:
+            finish_rings_sse2(buffer, queues);
+            break;
 #endif
-    default:
-        break;
+        default:
+            break;
+        }
     }
 
     // Nothing in the image: the walk wrote no cell.

@@ -76,12 +76,18 @@ struct end_pixels
 {
     int32_t first_column, first_row, last_column, last_row;
 };
+// The column (or row) an edge starting at v and moving by d leaves its
+// start into.
+inline int32_t start_index(double v, double d)
+{
+    return d < 0 ? int32_t(ceil_non_negative(v)) - 1 : int32_t(v);
+}
 inline end_pixels ends_of(double x0, double y0, double x1, double y1)
 {
     const double dx = x1 - x0, dy = y1 - y0;
     end_pixels e;
-    e.first_column = dx < 0 ? int32_t(ceil_non_negative(x0)) - 1 : int32_t(x0);
-    e.first_row = dy < 0 ? int32_t(ceil_non_negative(y0)) - 1 : int32_t(y0);
+    e.first_column = start_index(x0, dx);
+    e.first_row = start_index(y0, dy);
     e.last_column = dx > 0 ? int32_t(ceil_non_negative(x1)) - 1
                     : dx < 0 ? int32_t(x1) : e.first_column;
     e.last_row = dy > 0 ? int32_t(ceil_non_negative(y1)) - 1 : dy < 0 ? int32_t(y1) : e.first_row;
@@ -131,8 +137,8 @@ struct line_walk
     {
         step_x = dx > 0 ? 1 : -1;
         step_y = dy > 0 ? 1 : -1;
-        column = dx < 0 ? int32_t(ceil_non_negative(x0)) - 1 : int32_t(x0);
-        row = dy < 0 ? int32_t(ceil_non_negative(y0)) - 1 : int32_t(y0);
+        column = start_index(x0, dx);
+        row = start_index(y0, dy);
         line_x = dx > 0 ? double(column) + 1 : double(column);
         line_y = dy > 0 ? double(row) + 1 : double(row);
         tx = dx != 0 ? (line_x - x0) / dx : 2.0;
@@ -715,10 +721,8 @@ void crossing_pixels::cut_short(double x0, double y0, double x1, double y1, int3
     }
 }
 
-void crossing_pixels::add_between(const long_edge& e, uint32_t* cells, ptrdiff_t stride)
+void crossing_pixels::add_between(const long_edge& e)
 {
-    fill_cells = cells;
-    fill_stride = stride;
     line_walk walk(e.x0, e.y0, e.x1, e.y1);
     double cx, cy;
     walk.step(cx, cy); // past the first piece
@@ -1217,7 +1221,7 @@ void crossing_pixels::correct(uint32_t* cells, ptrdiff_t stride, int32_t first_c
     // back exactly would add the same pieces with opposite signs), then
     // the pixels between their ends marked.
     for (const long_edge& e : long_edges)
-        if (!e.cancelled) add_between(e, cells, stride);
+        if (!e.cancelled) add_between(e);
     for (size_t k = 0; !out_of_memory && k < long_edges.size(); ++k) {
         if (long_edges[k].cancelled) continue;
         try {

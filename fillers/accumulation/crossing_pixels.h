@@ -151,9 +151,10 @@ public:
                   int32_t width, int32_t height, uint32_t* cells, ptrdiff_t stride,
                   ring_bounds& box);
 
-    // Adds the cells of the long edges' pixels between their ends, then sets
-    // the cells of every pixel that needs it so that the sweep draws its
-    // exact coverage, and clears the per-pixel state. cells as add_ring's;
+    // Adds the cells of the long edges' pixels between their ends (into
+    // add_ring's cells), then sets the cells of every pixel that needs it so
+    // that the sweep draws its exact coverage, and clears the per-pixel
+    // state. cells as add_ring's;
     // every cell of a row left of first_column is zero. even_odd as the
     // sweep's rule. Out of memory here, pixels keep their averaged coverage.
     void correct(uint32_t* cells, ptrdiff_t stride, int32_t first_column, bool even_odd);
@@ -212,7 +213,7 @@ private:
     void cut(double x0, double y0, double x1, double y1);
     // Adds to the cells the pieces of a long edge between its first and
     // last pixel (those two are strands').
-    void add_between(const long_edge& e, uint32_t* cells, ptrdiff_t stride);
+    void add_between(const long_edge& e);
     // A strand's cover and area from p to q, twice_fan its fan's signed sum
     // from p, into the cell at column, row and the one right of it.
     void add_cells(int32_t column, int32_t row, const point& p, const point& q,
